@@ -1,12 +1,16 @@
 #include "channels/NetworkShareCycle.h"
 
+#include "channels/FirstRunBatch.h"
 #include "channels/ResultFileName.h"
 #include "channels/ResultFolder.h"
 #include "channels/SentDataTable.h"
 #include "log/TransferLog.h"
+#include "platform/files/FileLookup.h"
+#include "platform/files/LockFile.h"
 #include "settings/SettingsFile.h"
 
 #include <chrono>
+#include <unordered_set>
 
 namespace quillory {
 
@@ -27,92 +31,115 @@ public:
 // The state of one cycle; the settings it logs are read once at its start.
 class NetworkShareCycle::Run {
 public:
-    Run(NetworkShareCycle& cycle, const KeepGoing& keepGoing)
-        : cycle_(cycle), keepGoing_(keepGoing), settings_(cycle.settingsPath_),
+    Run(NetworkShareCycle& cycle, const KeepGoing& keepGoing, CycleSummary& summary)
+        : cycle_(cycle), keepGoing_(keepGoing), summary_(summary), settings_(cycle.settingsPath_),
           transferType_(settings_.ReadString("Options", "TransferType", "")),
           request_(settings_.ReadString("Options", "NetworkRequest", "")),
           result_(settings_.ReadString("Options", "NetworkResult", "")), folder_(result_) {}
 
-    void execute(CycleSummary& summary);
+    void execute();
 
 private:
     bool stopRequested() const { return keepGoing_ && !keepGoing_(); }
+    bool isFirstRun();
+    bool collect(const LocalDateTime& lastPull, std::vector<std::string>& charts);
+    void handleCharts(const std::vector<std::string>& charts);
+    void handleChart(TfrmDataTransfer& practice, const std::string& chart);
+    bool changed(const std::string& chart, const std::string& message);
+    void deliver(const std::string& chart, const std::string& message);
+    void deliverFirstRun();
+    void failed(FailureTally& tally, const std::string& chart, const std::string& reason);
+    void delivered(const std::string& chart, std::string_view message);
     void log(const std::string& request, const std::string& result) {
         cycle_.log_.AppendLogRecord(transferType_, request_, result_, request, result);
     }
-    enum class Outcome { Written, Unchanged, Failed };
-
-    bool changed(const std::string& chart, const std::string& message);
-    bool finishFirstRunFile();
-    Outcome sendChart(TfrmDataTransfer& practice, const std::string& chart);
-    void handleChart(TfrmDataTransfer& practice, const std::string& chart, CycleSummary& summary);
-    void writeMessage(const std::string& chart, const std::string& message);
 
     NetworkShareCycle& cycle_;
     const KeepGoing& keepGoing_;
+    CycleSummary& summary_;
     SettingsFile settings_;
     std::string transferType_, request_, result_;
     ResultFolder folder_;
     bool firstRun_ = false;
+    FirstRunBatch batch_;
+    std::unordered_set<std::string> namesUsed_; // result files written by this cycle
     SilentErrorReport silent_;
 };
 
-void NetworkShareCycle::Run::execute(CycleSummary& summary) {
+void NetworkShareCycle::Run::execute() {
     const LocalDateTime lastPull =
         settings_.ReadDateTime("Options", "Last Pull Date", LocalDateTime::zero());
     const LocalDateTime start = cycle_.clock_.now();
-    try {
-        firstRun_ = cycle_.sentData_.isEmpty();
-    } catch (const std::exception&) {
-        firstRun_ = false; // an unreadable table must not turn into one file of everything
-    }
+    firstRun_ = isFirstRun();
+    folder_.removeLeftovers();
     std::vector<std::string> charts;
-    bool collected = false;
-    {
-        TfrmDataTransfer selection(cycle_.settingsPath_, silent_, cycle_.clock_);
-        collected = selection.CollectChartNumbers(charts, lastPull, keepGoing_);
-    }
-    if (!collected) {
-        summary.stopped = charts.size() == 1 && charts.front() == TfrmDataTransfer::stoppedText();
-        summary.listFailed = !summary.stopped;
-        if (summary.listFailed) {
-            summary.listError = charts.empty() ? std::string() : charts.front();
-            log("Get Patient List", summary.listError);
-        }
+    if (!collect(lastPull, charts))
         return;
-    }
-    summary.collected = charts.size();
-    if (!charts.empty()) {
-        TfrmDataTransfer practice(cycle_.settingsPath_, silent_, cycle_.clock_);
-        for (const std::string& chart : charts) {
-            if (stopRequested()) {
-                summary.stopped = true;
-                finishFirstRunFile(); // keeps what was written so far
-                return;
-            }
-            handleChart(practice, chart, summary);
-        }
-        if (!finishFirstRunFile())
-            return;
-    }
+    summary_.collected = charts.size();
+    handleCharts(charts);
+    // A chart that could not be delivered is collected again only while the pull date stays.
+    if (summary_.stopped || summary_.notDelivered.count > 0)
+        return;
     settings_.WriteDateTime("Options", "Last Pull Date", start);
 }
 
-// Charts remembered as sent whose messages went down with the first-run file would never be sent
-// again; forgetting them all, and the pull date staying, makes the next cycle a first run again.
-bool NetworkShareCycle::Run::finishFirstRunFile() {
+bool NetworkShareCycle::Run::isFirstRun() {
     try {
-        folder_.finishFirstRunFile();
+        return cycle_.sentData_.isEmpty();
     } catch (const std::exception&) {
+        return false; // an unreadable table must not turn into one file of everything
     }
-    if (!folder_.firstRunMessagesLost())
+}
+
+bool NetworkShareCycle::Run::collect(const LocalDateTime& lastPull,
+                                     std::vector<std::string>& charts) {
+    TfrmDataTransfer selection(cycle_.settingsPath_, silent_, cycle_.clock_);
+    if (selection.CollectChartNumbers(charts, lastPull, keepGoing_))
         return true;
-    try {
-        cycle_.sentData_.clear();
-    } catch (const std::exception&) {
-        // Nothing better is left: the log shows what was exported.
+    summary_.stopped = charts.size() == 1 && charts.front() == TfrmDataTransfer::stoppedText();
+    summary_.listFailed = !summary_.stopped;
+    if (summary_.listFailed) {
+        summary_.listError = charts.empty() ? std::string() : charts.front();
+        try {
+            log("Get Patient List", summary_.listError);
+        } catch (const std::exception&) {
+            // The summary still tells.
+        }
     }
     return false;
+}
+
+void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts) {
+    if (charts.empty())
+        return;
+    TfrmDataTransfer practice(cycle_.settingsPath_, silent_, cycle_.clock_);
+    for (const std::string& chart : charts) {
+        if (stopRequested()) {
+            summary_.stopped = true;
+            break; // what a first run has built so far is still delivered
+        }
+        handleChart(practice, chart);
+    }
+    if (firstRun_)
+        deliverFirstRun();
+}
+
+void NetworkShareCycle::Run::handleChart(TfrmDataTransfer& practice, const std::string& chart) {
+    std::string message = chart;
+    if (!practice.BuildDemographicsMessage(message)) {
+        failed(summary_.notBuilt, chart, message);
+        return;
+    }
+    if (!changed(chart, message)) {
+        ++summary_.unchanged;
+        return;
+    }
+    if (!firstRun_) {
+        deliver(chart, message);
+        return;
+    }
+    if (!batch_.add(chart, message))
+        ++summary_.unchanged; // named twice in the list; its message is already in the file
 }
 
 bool NetworkShareCycle::Run::changed(const std::string& chart, const std::string& message) {
@@ -124,64 +151,77 @@ bool NetworkShareCycle::Run::changed(const std::string& chart, const std::string
     }
 }
 
-void NetworkShareCycle::Run::handleChart(TfrmDataTransfer& practice, const std::string& chart,
-                                         CycleSummary& summary) {
-    Outcome outcome = Outcome::Failed;
-    try {
-        outcome = sendChart(practice, chart);
-    } catch (const std::exception&) {
-        // A failed log append ends the work on this chart.
+void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string& message) {
+    const std::optional<std::string> name = resultFileName(chart);
+    if (!name) {
+        failed(summary_.badName, chart, invalidNameText);
+        return;
     }
-    switch (outcome) {
-    case Outcome::Written:
-        ++summary.written;
-        break;
-    case Outcome::Unchanged:
-        ++summary.unchanged;
-        break;
-    case Outcome::Failed:
-        ++summary.failed;
-        break;
+    // Two charts whose names differ only in letter case are one file on a Windows share; the
+    // second waits for the next cycle rather than replace the first before it is picked up.
+    if (!namesUsed_.insert(sameFileKey(*name)).second) {
+        failed(summary_.notDelivered, chart,
+               "Unable to write " + *name + ": another chart of this cycle has that file name");
+        return;
+    }
+    try {
+        folder_.writeFile(*name, message);
+    } catch (const std::exception& e) {
+        failed(summary_.notDelivered, chart, e.what());
+        return;
+    }
+    delivered(chart, message);
+}
+
+// Nothing of a first run is recorded as sent before its file is in place: a run that dies or
+// fails before leaves the sent-data table empty, and the next cycle is a first run again.
+void NetworkShareCycle::Run::deliverFirstRun() {
+    if (batch_.empty())
+        return;
+    try {
+        folder_.writeFile(firstRunFileName, batch_.content());
+    } catch (const std::exception& e) {
+        for (const auto& entry : batch_.entries())
+            failed(summary_.notDelivered, entry.chart, e.what());
+        return;
+    }
+    for (const auto& entry : batch_.entries())
+        delivered(entry.chart, batch_.message(entry));
+}
+
+void NetworkShareCycle::Run::failed(FailureTally& tally, const std::string& chart,
+                                    const std::string& reason) {
+    ++summary_.failed;
+    tally.add(reason);
+    try {
+        log(chart, reason);
+    } catch (const std::exception&) {
+        // The cycle goes on; the summary still counts the chart.
     }
 }
 
-NetworkShareCycle::Run::Outcome NetworkShareCycle::Run::sendChart(TfrmDataTransfer& practice,
-                                                                  const std::string& chart) {
-    std::string message = chart;
-    if (!practice.BuildDemographicsMessage(message)) {
-        log(chart, message);
-        return Outcome::Failed;
-    }
-    if (!changed(chart, message))
-        return Outcome::Unchanged;
-    if (!firstRun_ && !resultFileName(chart)) {
-        log(chart, invalidNameText);
-        return Outcome::Failed;
-    }
-    log(chart, exportedText);
+void NetworkShareCycle::Run::delivered(const std::string& chart, std::string_view message) {
+    ++summary_.written;
     try {
-        writeMessage(chart, message);
-    } catch (const std::exception&) {
-        return Outcome::Failed; // not remembered, so it is sent when next collected
+        log(chart, exportedText);
+    } catch (const std::exception& e) {
+        summary_.notRecorded.add(e.what());
     }
     try {
-        cycle_.sentData_.store(chart, message);
-    } catch (const std::exception&) {
-        // The chart counts as changed the next time it is collected.
+        cycle_.sentData_.store(chart, std::string(message));
+    } catch (const std::exception& e) {
+        // A chart not remembered counts as changed when next collected, and is sent again.
+        summary_.notRecorded.add(e.what());
     }
-    return Outcome::Written;
-}
-
-void NetworkShareCycle::Run::writeMessage(const std::string& chart, const std::string& message) {
-    if (firstRun_)
-        folder_.appendToFirstRunFile(message);
-    else
-        folder_.writeFile(*resultFileName(chart), message);
 }
 
 NetworkShareCycle::NetworkShareCycle(std::string settingsPath, TransferLog& log,
                                      SentDataTable& sentData, const Clock& clock)
     : settingsPath_(std::move(settingsPath)), log_(log), sentData_(sentData), clock_(clock) {}
+
+std::string NetworkShareCycle::lockPathBeside(const std::string& settingsPath) {
+    return platform::fileBeside(settingsPath, "ZAVPatData.lock");
+}
 
 CycleSummary NetworkShareCycle::FileCheckTimer(const KeepGoing& keepGoing) {
     CycleSummary summary;
@@ -192,14 +232,23 @@ CycleSummary NetworkShareCycle::FileCheckTimer(const KeepGoing& keepGoing) {
     running_ = true;
     const auto started = std::chrono::steady_clock::now();
     try {
-        Run(*this, keepGoing).execute(summary);
-    } catch (const std::exception&) {
-        // Nothing is shown; the next cycle tries again.
+        runLocked(keepGoing, summary);
+    } catch (const std::exception& e) {
+        summary.cycleError = e.what(); // the next cycle tries again
     }
     running_ = false;
     summary.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return summary;
+}
+
+void NetworkShareCycle::runLocked(const KeepGoing& keepGoing, CycleSummary& summary) {
+    const auto lock = platform::LockFile::tryAcquire(lockPathBeside(settingsPath_));
+    if (!lock) {
+        summary.skipped = true;
+        return;
+    }
+    Run(*this, keepGoing, summary).execute();
 }
 
 } // namespace quillory

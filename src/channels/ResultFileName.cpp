@@ -1,11 +1,40 @@
 #include "channels/ResultFileName.h"
 
+#include "core/Windows1252.h"
+
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cctype>
+
 namespace quillory {
 
 namespace {
 
 bool isBlankOrControl(unsigned char c) {
     return c <= ' ' || c == 0x7F;
+}
+
+bool forbiddenInName(unsigned char c) {
+    static constexpr std::string_view forbidden = "/\\<>:\"|?*";
+    return c < ' ' || c == 0x7F || forbidden.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string upperAscii(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
+}
+
+// Windows opens the device, not a file, for these names whatever their extension.
+bool isWindowsDeviceName(std::string_view name) {
+    static const std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
+    const std::string upper = upperAscii(name);
+    if (std::find(plain.begin(), plain.end(), upper) != plain.end())
+        return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+           upper[3] >= '1' && upper[3] <= '9';
 }
 
 std::string_view afterFirstCarriageReturn(std::string_view message) {
@@ -20,13 +49,22 @@ std::optional<std::string> resultFileName(std::string_view chart) {
         chart.remove_prefix(1);
     while (!chart.empty() && isBlankOrControl(chart.back()))
         chart.remove_suffix(1);
-    if (chart.empty() || chart == "." || chart == "..")
+    if (chart.empty() || chart == "." || chart == ".." || isWindowsDeviceName(chart))
         return std::nullopt;
-    for (unsigned char c : chart) {
-        if (c == '/' || c == '\\' || c < ' ' || c == 0x7F)
-            return std::nullopt;
-    }
-    return std::string(chart) + ".HL7";
+    if (std::any_of(chart.begin(), chart.end(),
+                    [](char c) { return forbiddenInName(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    std::optional<std::string> name = windows1252ToUtf8(chart);
+    if (name)
+        *name += ".HL7";
+    return name;
+}
+
+std::string sameFileKey(std::string_view utf8Name) {
+    return QString::fromUtf8(utf8Name.data(), qsizetype(utf8Name.size()))
+        .toCaseFolded()
+        .toUtf8()
+        .toStdString();
 }
 
 bool sameMessageAfterHeader(std::string_view a, std::string_view b) {

@@ -7,9 +7,9 @@
 #include "channels/NetworkShareCycle.h"
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/LocalTables.h"
+#include "platform/dbase/PosixFile.h"
 #include "settings/SettingsFile.h"
 
-#include <QFileInfo>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -17,10 +17,6 @@
 namespace quillory::cli {
 
 namespace {
-
-bool fileExists(const std::string& path) {
-    return QFileInfo::exists(QFile::decodeName(path.c_str()));
-}
 
 void printSummary(std::ostream& out, const CycleSummary& s) {
     char seconds[32];
@@ -41,15 +37,37 @@ bool waitUnlessStopped(const StopSignal& stop, int milliseconds) {
     return !stop.requested();
 }
 
-// Exit codes of one cycle: 1 only when the chart list could not be collected.
+void printFailure(std::ostream& err, const char* what, const FailureTally& tally) {
+    if (tally.count > 0)
+        err << "quillory-cli cycle: " << tally.count << " " << what
+            << "; the first: " << tally.firstReason << "\n";
+}
+
+// One line per kind of failure. Exit 1 when a chart was not delivered or not recorded, or the
+// cycle could not run; a chart whose data makes no message is the practice's to mend, and is in
+// the log.
 int runCycle(NetworkShareCycle& cycle, const StopSignal& stop, const Invocation& call) {
     const CycleSummary summary = cycle.FileCheckTimer([&stop] { return !stop.requested(); });
-    printSummary(call.env.out, summary);
-    if (summary.listFailed) {
-        call.env.err << "Collecting the chart list failed: " << summary.listError << "\n";
+    std::ostream& err = call.env.err;
+    if (summary.skipped) {
+        err << "quillory-cli cycle: another cycle is running\n";
         return Failure;
     }
-    return Success;
+    if (!summary.cycleError.empty()) {
+        err << "quillory-cli cycle: " << summary.cycleError << "\n";
+        return Failure;
+    }
+    printSummary(call.env.out, summary);
+    if (summary.listFailed)
+        err << "quillory-cli cycle: collecting the chart list failed: " << summary.listError
+            << "\n";
+    printFailure(err, "chart(s) could not be delivered", summary.notDelivered);
+    printFailure(err, "record(s) could not be written", summary.notRecorded);
+    printFailure(err, "chart(s) could not be built", summary.notBuilt);
+    printFailure(err, "chart number(s) cannot name a file", summary.badName);
+    const bool failed =
+        summary.listFailed || summary.notDelivered.count > 0 || summary.notRecorded.count > 0;
+    return failed ? Failure : Success;
 }
 
 int serveNetwork(const Invocation& call, DbfTransferLog& log) {
@@ -87,7 +105,7 @@ int initTablesCommand(const Invocation& call) {
     } tables[] = {{DbfTransferLog::pathBeside(call.settingsPath), dbase::createLogTable},
                   {DbfSentDataTable::pathBeside(call.settingsPath), dbase::createSentDataTable}};
     for (const auto& table : tables) {
-        if (fileExists(table.path)) {
+        if (dbase::fileExists(table.path)) {
             call.env.out << "kept " << table.path << "\n";
             continue;
         }

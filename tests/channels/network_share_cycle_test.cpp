@@ -2,13 +2,19 @@
 #include "channels/NetworkShareCycle.h"
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/LocalTables.h"
+#include "platform/files/LockFile.h"
 #include "settings/SettingsFile.h"
+#include "support/LabInbox.h"
 #include "support/PracticeBuilder.h"
 
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <set>
+#include <sys/stat.h>
 
 namespace quillory {
 namespace {
@@ -147,13 +153,90 @@ TEST_F(NetworkShareCycleTest, StopKeepsWhatWasWrittenAndTheOldPullDate) {
     EXPECT_TRUE(lastPull().isZero());
 }
 
-TEST_F(NetworkShareCycleTest, MissingResultFolderLogsButRemembersNothing) {
-    QDir(QString::fromStdString(resultDir())).removeRecursively();
+// A result folder that cannot take files: every chart is logged as not written, nothing is
+// remembered, the pull date stays; once the folder is usable the next cycle delivers them all.
+TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEverythingForLater) {
+    const std::string dir = resultDir();
+    const struct {
+        const char* name;
+        bool firstRun;
+        std::function<bool()> spoil; // false when it cannot be done here
+        std::function<void()> mend;
+        const char* reason;
+    } cases[] = {
+        {"missing", true, [&] { return QDir(QString::fromStdString(dir)).removeRecursively(); },
+         [&] { QDir().mkpath(QString::fromStdString(dir)); }, "No such file or directory"},
+        {"a regular file", false,
+         [&] {
+             QDir(QString::fromStdString(dir)).removeRecursively();
+             QFile file(QString::fromStdString(dir));
+             return file.open(QIODevice::WriteOnly);
+         },
+         [&] {
+             QFile::remove(QString::fromStdString(dir));
+             QDir().mkpath(QString::fromStdString(dir));
+         },
+         "Not a directory"},
+        {"read-only", true,
+         [&] {
+             return std::system(("mount -t tmpfs -o ro tmpfs '" + dir + "' 2>/dev/null").c_str()) ==
+                    0;
+         },
+         [&] { std::system(("umount '" + dir + "'").c_str()); }, "Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->deleteAllRecords();
+        sent->clear();
+        SettingsFile(settings).WriteDateTime("Options", "Last Pull Date", LocalDateTime::zero());
+        if (!c.firstRun)
+            sent->store("seed", "x");
+        if (!c.spoil()) {
+            std::cout << "skipped the case " << c.name << ": cannot make it here\n";
+            continue;
+        }
+        const CycleSummary summary = runAt(firstPull);
+        c.mend();
+        EXPECT_EQ(summary.written, 0u);
+        EXPECT_EQ(summary.notDelivered.count, 3u);
+        const auto entries = logEntries();
+        ASSERT_EQ(entries.size(), 3u);
+        const std::string file = c.firstRun ? "CPLMPL.HL7" : "AAA.HL7";
+        EXPECT_EQ(entries[0].request, "AAA");
+        EXPECT_EQ(entries[0].result, "Unable to write " + file + ": " + c.reason);
+        EXPECT_FALSE(sent->find("AAA"));
+        EXPECT_TRUE(lastPull().isZero());
+
+        EXPECT_EQ(runAt(secondPull).written, 3u);
+        test::LabInbox lab(dir);
+        EXPECT_EQ(lab.pickUp(), c.firstRun ? 1 : 3);
+        EXPECT_EQ(lab.charts(), (std::set<std::string>{"AAA", "BBB", "CCC"}));
+        EXPECT_TRUE(lab.problems().empty());
+        EXPECT_EQ(lastPull(), secondPull);
+    }
+}
+
+// One file that cannot be replaced (a folder took its name) keeps the pull date, and only that
+// chart is sent by the next cycle.
+TEST_F(NetworkShareCycleTest, ChartThatCouldNotBeDeliveredIsTheOnlyOneSentNextTime) {
+    sent->store("seed", "x");
+    QDir().mkpath(QString::fromStdString(resultDir() + "/BBB.HL7"));
     const CycleSummary summary = runAt(firstPull);
-    EXPECT_EQ(summary.failed, 3u);
-    EXPECT_EQ(logEntries().size(), 3u);
-    EXPECT_TRUE(sent->isEmpty());
-    EXPECT_EQ(lastPull(), firstPull);
+    EXPECT_EQ(summary.written, 2u);
+    EXPECT_EQ(summary.notDelivered.count, 1u);
+    EXPECT_EQ(summary.notDelivered.firstReason.rfind("Unable to write BBB.HL7: ", 0), 0u);
+    EXPECT_FALSE(sent->find("BBB"));
+    EXPECT_TRUE(lastPull().isZero());
+
+    QDir(QString::fromStdString(resultDir() + "/BBB.HL7")).removeRecursively();
+    test::LabInbox lab(resultDir());
+    lab.pickUp();
+    const CycleSummary next = runAt(secondPull);
+    EXPECT_EQ(next.written, 1u);
+    EXPECT_EQ(next.unchanged, 2u);
+    EXPECT_EQ(lab.pickUp(), 1);
+    EXPECT_EQ(lab.messagesOf("BBB").size(), 1u);
+    EXPECT_EQ(lastPull(), secondPull);
 }
 
 TEST_F(NetworkShareCycleTest, FailedCollectionIsLoggedAndKeepsThePullDate) {
@@ -180,7 +263,10 @@ TEST_F(NetworkShareCycleTest, FirstRunFileThatCannotBeCompletedIsStartedOverNext
         GTEST_SKIP() << "cannot mount a small file system here";
     const CycleSummary summary = runAt(firstPull);
     std::system(("umount '" + resultDir() + "'").c_str());
-    EXPECT_GT(summary.failed, 0u);
+    EXPECT_EQ(summary.notDelivered.count, 300u);
+    EXPECT_EQ(summary.notDelivered.firstReason,
+              "Unable to write CPLMPL.HL7: No space left on device");
+    EXPECT_EQ(logEntries().size(), 300u);
     EXPECT_TRUE(sent->isEmpty());
     EXPECT_TRUE(lastPull().isZero());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(resultDir() + "/CPLMPL.HL7")));
@@ -207,6 +293,67 @@ TEST_F(NetworkShareCycleTest, UnsafeChartNumbersAreLoggedNotWritten) {
         invalid += e.result == "Invalid chart number for a file name";
     EXPECT_EQ(invalid, 3);
     EXPECT_FALSE(sent->find("../EVIL"));
+}
+
+// Medisoft's chart numbers are Windows-1252 bytes; each keeps a file of its own, named as the
+// laboratory sees it on a Windows share, and a result folder named in those bytes works too.
+TEST_F(NetworkShareCycleTest, Windows1252ChartNumbersAndFoldersKeepTheirIdentity) {
+    practice.clearRows();
+    for (const char* chart : {"M\xDCLZO000", "M\xC4LZO000", "M\xD6LZO000", "M\x81LZO000"})
+        addPatient(chart, "1 MAIN ST");
+    const std::string folder = practice.root() + "/Ergebnis \xDC";
+    settings = practice.write("TransferType=Network\nNetworkResult=" + folder + "\n");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    sent->store("seed", "x"); // not a first run
+
+    const CycleSummary summary = runAt(firstPull);
+    EXPECT_EQ(summary.written, 3u);
+    EXPECT_EQ(summary.badName.count, 1u);
+    test::LabInbox lab(folder);
+    EXPECT_EQ(lab.pickUp(), 3);
+    EXPECT_TRUE(lab.problems().empty()) << lab.problems().front();
+    for (const char* chart : {"M\xDCLZO000", "M\xC4LZO000", "M\xD6LZO000"})
+        EXPECT_EQ(lab.messagesOf(chart).size(), 1u) << chart;
+    EXPECT_FALSE(sent->find("M\x81LZO000"));
+    EXPECT_EQ(lastPull(), firstPull); // a chart number that can name no file is a data fault
+}
+
+// On a Windows share "abc.HL7" and "ABC.HL7" are one file: the second chart waits a cycle
+// instead of replacing the first before the laboratory picked it up.
+TEST_F(NetworkShareCycleTest, ChartsWhoseFileNamesDifferOnlyInCaseAreSentInTurn) {
+    practice.clearRows();
+    addPatient("abc", "1 MAIN ST");
+    addPatient("ABC", "2 MAIN ST");
+    write();
+    sent->store("seed", "x");
+    test::LabInbox lab(resultDir());
+
+    const CycleSummary first = runAt(firstPull);
+    EXPECT_EQ(first.written, 1u);
+    EXPECT_EQ(first.notDelivered.count, 1u);
+    EXPECT_EQ(lab.pickUp(), 1);
+    EXPECT_TRUE(lastPull().isZero());
+
+    EXPECT_EQ(runAt(secondPull).written, 1u);
+    EXPECT_EQ(lab.pickUp(), 1);
+    EXPECT_EQ(lab.charts(), (std::set<std::string>{"ABC", "abc"}));
+    EXPECT_EQ(lastPull(), secondPull);
+}
+
+// Another process's cycle holds the tables: this one does nothing at all.
+TEST_F(NetworkShareCycleTest, CycleWaitsWhileAnotherHoldsTheLock) {
+    {
+        const auto other =
+            platform::LockFile::tryAcquire(NetworkShareCycle::lockPathBeside(settings));
+        ASSERT_TRUE(other);
+        const CycleSummary summary = runAt(firstPull);
+        EXPECT_TRUE(summary.skipped);
+        EXPECT_EQ(summary.collected, 0u);
+        EXPECT_TRUE(resultFiles().isEmpty());
+        EXPECT_TRUE(logEntries().empty());
+        EXPECT_TRUE(lastPull().isZero());
+    }
+    EXPECT_EQ(runAt(firstPull).written, 3u); // released with its holder
 }
 
 } // namespace

@@ -74,6 +74,13 @@ std::string PracticeBuilder::folder() const {
 }
 
 std::string PracticeBuilder::write(const std::string& extraSettings) {
+    writeTables();
+    const std::string settings = root() + "/quillory.NFO";
+    writeFile(settings, "[Options]\nDataPath=" + folder() + "\n" + extraSettings);
+    return settings;
+}
+
+void PracticeBuilder::writeTables() {
     using namespace cli::schema;
     const std::string f = folder();
     writeTable(f + "/mwpat.adt", patientFields(), patients_);
@@ -83,9 +90,6 @@ std::string PracticeBuilder::write(const std::string& extraSettings) {
     for (const char* name : {"/mwphy.adt", "/mwrph.adt", "/mwpra.adt"})
         writeTable(f + name, {chars("Code", 5)}, {});
     writeFile(f + "/mwddf.add", "test dictionary\n");
-    const std::string settings = root() + "/quillory.NFO";
-    writeFile(settings, "[Options]\nDataPath=" + f + "\n" + extraSettings);
-    return settings;
 }
 
 ads::Value text(const char* s) {

@@ -29,6 +29,8 @@ public:
     // Writes every table, the data dictionary and the settings file; returns the settings path.
     // extraSettings are more "key=value" lines of section [Options].
     std::string write(const std::string& extraSettings = "");
+    // Writes the tables alone, leaving the settings file (and its Last Pull Date) as it is.
+    void writeTables();
 
     std::string folder() const; // the practice's data folder
     std::string root() const;   // the temporary folder that holds it and the settings file

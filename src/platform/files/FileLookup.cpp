@@ -1,11 +1,29 @@
 #include "platform/files/FileLookup.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
+#include <cctype>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace quillory::platform {
+
+namespace {
+
+// Paths are bytes and never pass through a text conversion: a folder named in Windows-1252 must
+// still be found.
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
 
 std::string withTrailingSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/')
@@ -14,25 +32,32 @@ std::string withTrailingSeparator(std::string folder) {
 }
 
 std::string fileBeside(const std::string& path, const std::string& name) {
-    const QFileInfo info(QFile::decodeName(path.c_str()));
-    return QFile::encodeName(info.dir().filePath(QFile::decodeName(name.c_str()))).toStdString();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return name;
+    return path.substr(0, slash + 1) + name;
 }
 
 std::optional<std::string> findFileIgnoringCase(const std::string& folder, std::string_view name) {
     // One stat() for the usual exact match: this runs before every message that is built.
     const std::string exact = withTrailingSeparator(folder) + std::string(name);
-    struct stat info {};
-    if (::stat(exact.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (isRegularFile(exact))
         return exact;
-    // Paths are bytes; decodeName/encodeName keep names that are not UTF-8 intact.
-    const QString dirPath = QFile::decodeName(folder.empty() ? "." : folder.c_str());
-    const QString fileName = QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
-    const QStringList entries = QDir(dirPath).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries) {
-        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
-            return QFile::encodeName(QDir(dirPath).filePath(entry)).toStdString();
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return std::nullopt;
+    std::optional<std::string> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!sameIgnoringAsciiCase(entry->d_name, name))
+            continue;
+        const std::string path = withTrailingSeparator(folder) + entry->d_name;
+        if (isRegularFile(path)) {
+            found = path;
+            break;
+        }
     }
-    return std::nullopt;
+    ::closedir(dir);
+    return found;
 }
 
 } // namespace quillory::platform

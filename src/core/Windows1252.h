@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillory {
+
+// Medisoft stores its texts as Windows-1252 bytes. This gives the same characters as UTF-8, or
+// nothing when a byte is one of the five that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D), since no name on a Windows share could then stand for it.
+std::optional<std::string> windows1252ToUtf8(std::string_view bytes);
+
+} // namespace quillory

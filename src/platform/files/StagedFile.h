@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace quillory::platform {
+
+// A file that appears under its name only when it is complete and on disk. It is written under a
+// temporary name in the same folder (a hidden name that does not end like the final one, so a
+// folder watcher passes it by), then flushed, closed and renamed over any file of the final
+// name. Every step is checked; a failure throws quillory::Error whose text is the reason alone
+// ("No space left on device"), for the caller to say which file it was.
+class StagedFile {
+public:
+    // Creates the temporary file for folder/name; folder "" means the current folder.
+    StagedFile(const std::string& folder, const std::string& name);
+    ~StagedFile(); // an uncommitted file is removed
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    void write(std::string_view bytes);
+    // Sync, close, rename to the final name, sync the folder.
+    void commit();
+
+    // Removes temporary files that a process killed while writing left in folder, once they have
+    // not been written to for maxAge. Never throws; returns how many went.
+    static int removeLeftovers(const std::string& folder, std::chrono::seconds maxAge);
+
+private:
+    void discard() noexcept;
+
+    std::string folder_, temporary_, final_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+} // namespace quillory::platform
