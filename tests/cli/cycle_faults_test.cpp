@@ -1,0 +1,264 @@
+// The network-share cycle under faults, run as the real program: killed at random moments, a
+// result disk that fills up and is freed, and two cycles started at once. After each fault the
+// laboratory's side (LabInbox) picks up what was delivered. A chart recorded as sent must have
+// arrived whole, and in the end every patient's current message must have arrived.
+
+#include "channels/DbfSentDataTable.h"
+#include "log/DbfTransferLog.h"
+#include "platform/dbase/Table.h"
+#include "practice/TfrmDataTransfer.h"
+#include "support/CliRunner.h"
+#include "support/CollectingErrorReport.h"
+#include "support/LabInbox.h"
+#include "support/PracticeBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quillory {
+namespace {
+
+using test::text;
+
+std::string afterHeader(const std::string& message) {
+    return message.substr(message.find('\r') + 1);
+}
+
+class CycleFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::mkdir(results().c_str(), 0755);
+        settings = practice.write("TransferType=Network\nNetworkResult=" + results() + "\n");
+        ASSERT_EQ(test::runCli({"--settings", settings, "init-tables"}).code, 0);
+    }
+
+    std::string results() const { return practice.root() + "/results"; }
+
+    // Patients P0000 onwards, all modified long ago.
+    void addPatients(int count) {
+        for (int i = 0; i < count; ++i)
+            streets.push_back({std::to_string(i) + " ELM ST", test::stamp(2020, 1, 1)});
+        writePatients();
+    }
+
+    // A day's work at the front desk: every patient whose number leaves the remainder `from`
+    // when divided by `every` moves house and is stamped as modified now.
+    void movePatients(int every, int from, const std::string& street) {
+        const ads::Value now = ads::Value::ofTimestamp(SystemClock().now());
+        for (std::size_t i = 0; i < streets.size(); ++i)
+            if (int(i) % every == from)
+                streets[i] = {std::to_string(i) + " " + street, now};
+        writePatients();
+    }
+
+    static std::string chartOf(std::size_t i) {
+        char chart[32];
+        std::snprintf(chart, sizeof chart, "P%04zu", i);
+        return chart;
+    }
+
+    void writePatients() {
+        practice.clearRows();
+        for (std::size_t i = 0; i < streets.size(); ++i)
+            practice.patient({{"Chart Number", ads::Value::ofText(chartOf(i))},
+                              {"Last Name", text("DOE")},
+                              {"Street 1", ads::Value::ofText(streets[i].first)},
+                              {"Patient Type", text("Patient")},
+                              {"Date Modified", streets[i].second}});
+        practice.writeTables();
+        rememberCurrentMessages();
+    }
+
+    void rememberCurrentMessages() {
+        test::CollectingErrorReport errors;
+        TfrmDataTransfer data(settings, errors);
+        current.clear();
+        for (std::size_t i = 0; i < streets.size(); ++i) {
+            const std::string chart = chartOf(i);
+            std::string message = chart;
+            ASSERT_TRUE(data.BuildDemographicsMessage(message)) << message;
+            current[chart] = message;
+            versions[chart].insert(afterHeader(message));
+        }
+    }
+
+    struct Child {
+        pid_t pid;
+        std::string errPath;
+    };
+
+    Child startCycle() {
+        const std::string errPath =
+            practice.root() + "/cycle-" + std::to_string(++started) + ".err";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(err, 2);
+            ::execl(QUILLORY_CLI_PATH, QUILLORY_CLI_PATH, "--settings", settings.c_str(), "cycle",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return {pid, errPath};
+    }
+
+    // The exit code, or -1 when the child was killed.
+    static int finish(const Child& child) {
+        int status = 0;
+        ::waitpid(child.pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string readText(const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    int runCycle(std::string* err = nullptr) {
+        const Child child = startCycle();
+        const int code = finish(child);
+        if (err)
+            *err = readText(child.errPath);
+        return code;
+    }
+
+    // Nothing is remembered or logged as sent that has not arrived, whole.
+    void expectRecordsOnlyOfDeliveredMessages() {
+        lab.pickUp();
+        for (const std::string& problem : lab.problems())
+            ADD_FAILURE() << problem;
+        for (const std::string& chart : lab.charts())
+            for (const std::string& message : lab.messagesOf(chart))
+                EXPECT_TRUE(versions[chart].count(afterHeader(message)))
+                    << chart << ": a message arrived cut short or garbled";
+        std::set<std::string> remembered;
+        dbase::Table sent(DbfSentDataTable::pathBeside(settings), dbase::Access::Shared);
+        sent.forEach([&](const dbase::Record& record) {
+            const std::string& chart = record.values[0];
+            EXPECT_TRUE(remembered.insert(chart).second) << chart << " is remembered twice";
+            EXPECT_TRUE(lab.hasReceived(chart, record.values[1]))
+                << chart << " is remembered as sent but its message never arrived";
+            return true;
+        });
+        const std::set<std::string> arrived = lab.charts();
+        DbfTransferLog log(DbfTransferLog::pathBeside(settings));
+        log.forEach([&](const DbfTransferLog::Entry& e) {
+            if (e.result == "Demographics Exported Successfully") {
+                EXPECT_TRUE(arrived.count(e.request))
+                    << e.request << " is logged as exported but never arrived";
+            }
+        });
+    }
+
+    // Cycles run undisturbed until one succeeds; then every patient's current message is in.
+    void expectEveryPatientDeliveredAfterCalmCycles() {
+        int code = -1;
+        for (int i = 0; i < 3 && code != 0; ++i)
+            code = runCycle();
+        EXPECT_EQ(code, 0);
+        expectRecordsOnlyOfDeliveredMessages();
+        for (const auto& [chart, message] : current)
+            EXPECT_TRUE(lab.hasReceived(chart, message)) << chart << " was lost";
+    }
+
+    test::PracticeBuilder practice;
+    std::string settings;
+    test::LabInbox lab{practice.root() + "/results"};
+    std::vector<std::pair<std::string, ads::Value>> streets; // and when each was modified
+    int started = 0;
+    std::map<std::string, std::string> current;
+    std::map<std::string, std::set<std::string>> versions;
+};
+
+TEST_F(CycleFaults, KilledCyclesNeverLoseAPatient) {
+    addPatients(2000);
+    std::mt19937 random(7);
+    int killed = 0;
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (round > 0)
+            movePatients(20, round % 20, "NEW ST " + std::to_string(round));
+        const Child child = startCycle();
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 150'000)(random));
+        ::kill(child.pid, SIGKILL);
+        killed += finish(child) == -1;
+        expectRecordsOnlyOfDeliveredMessages();
+        if (round % 3 == 2)
+            expectEveryPatientDeliveredAfterCalmCycles();
+    }
+    EXPECT_GE(killed, 12) << "too few cycles were killed while they worked";
+}
+
+TEST_F(CycleFaults, TwoCyclesStartedAtOnceLoseNothingAndRememberEachChartOnce) {
+    addPatients(3000);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (round > 0)
+            movePatients(10, round, "NEW ST");
+        const Child a = startCycle(), b = startCycle();
+        const int codeA = finish(a), codeB = finish(b);
+        EXPECT_TRUE(codeA == 0 || codeB == 0);
+        for (const auto& [code, child] : {std::pair{codeA, a}, std::pair{codeB, b}})
+            if (code != 0) {
+                EXPECT_EQ(readText(child.errPath), "quillory-cli cycle: another cycle is running\n");
+            }
+        expectRecordsOnlyOfDeliveredMessages();
+    }
+    expectEveryPatientDeliveredAfterCalmCycles();
+}
+
+TEST_F(CycleFaults, FullResultDiskLosesNothingOnceFreed) {
+    const std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + results() + "' 2>/dev/null";
+    if (std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { std::system(("umount '" + dir + "'").c_str()); }
+    } unmount{results()};
+    const auto resize = [&](const char* size) {
+        ASSERT_EQ(std::system(("mount -o remount,size=" + std::string(size) + " '" + results() +
+                               "'")
+                                  .c_str()),
+                  0);
+    };
+    addPatients(400);
+
+    // The first run's one file does not fit.
+    std::string err;
+    EXPECT_EQ(runCycle(&err), 1);
+    EXPECT_NE(err.find("400 chart(s) could not be delivered; the first: Unable to write "
+                       "CPLMPL.HL7: No space left on device"),
+              std::string::npos)
+        << err;
+    expectRecordsOnlyOfDeliveredMessages();
+    EXPECT_TRUE(lab.charts().empty());
+    resize("8m");
+    EXPECT_EQ(runCycle(), 0);
+    expectRecordsOnlyOfDeliveredMessages();
+
+    // Later, room for about ten of the two hundred changed charts' files.
+    movePatients(2, 0, "NEW ST");
+    resize("40k");
+    EXPECT_EQ(runCycle(&err), 1);
+    EXPECT_NE(err.find("could not be delivered; the first: Unable to write "), std::string::npos)
+        << err;
+    expectRecordsOnlyOfDeliveredMessages();
+    resize("8m");
+    expectEveryPatientDeliveredAfterCalmCycles();
+}
+
+} // namespace
+} // namespace quillory
