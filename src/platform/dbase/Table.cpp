@@ -222,14 +222,14 @@ void Table::Impl::replaceRecords(const std::string& records, std::uint32_t kept)
 // when its descriptor closes, and its locks with it.
 PosixFile Table::Impl::writeReplacement(const std::string& bytes) {
     const std::string temporary = path + ".pack";
-    ::unlink(temporary.c_str()); // left over from a pack that died
+    ::unlink(temporary.c_str()); // left over from a replacement that died
     try {
         PosixFile file(temporary, PosixFile::Mode::CreateNew);
         file.copyModeFrom(dbf);
         file.write(0, bytes);
         file.sync();
         if (!tryLockByte(file.fd(), kOpenLockByte, LockKind::Write))
-            fail("cannot lock the packed table");
+            fail("cannot lock the new table file " + temporary);
         file.renameTo(path);
         return file;
     } catch (...) {
