@@ -26,6 +26,9 @@ struct LocalDateTime {
     // "yyyy-mm-dd hh:nn:ss" (the fraction of the second is dropped).
     std::string toSqlText() const;
 
+    // The next millisecond, carried into seconds, minutes and on to the year. Needs a valid time.
+    LocalDateTime plusOneMillisecond() const;
+
     auto operator<=>(const LocalDateTime&) const = default;
 };
 

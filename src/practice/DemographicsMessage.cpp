@@ -68,12 +68,12 @@ std::string timeStamp(const LocalDateTime& t, bool withSeconds) {
     return buffer;
 }
 
-void appendMsh(std::string& out, const LocalDateTime& now) {
+void appendMsh(std::string& out, const LocalDateTime& builtAt, const LocalDateTime& controlId) {
     Segment(out)
         .fixed("MSH|^~\\&|QZM|PMS|HL7Service|ROR Irar|")
-        .fixed(timeStamp(now, false))
+        .fixed(timeStamp(builtAt, false))
         .fixed("||ADT^A28|")
-        .fixed(timeStamp(now, true))
+        .fixed(timeStamp(controlId, true))
         .fixed("|P|2.3.1|")
         .end();
 }
@@ -132,8 +132,8 @@ void appendIn1(std::string& out, const InsuranceSlot& slot, char setId) {
 } // namespace
 
 void appendDemographicsMessage(std::string& out, const DemographicsRows& rows,
-                               const LocalDateTime& now) {
-    appendMsh(out, now);
+                               const LocalDateTime& builtAt, const LocalDateTime& controlId) {
+    appendMsh(out, builtAt, controlId);
     appendPid(out, rows);
     appendGt1(out, rows);
     for (int n = 0; n < 3; ++n) {

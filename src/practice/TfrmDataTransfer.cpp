@@ -52,6 +52,7 @@ int compareForOrderBy(const ads::Value& a, const ads::Value& b) {
 struct TfrmDataTransfer::Impl {
     SettingsFile settings;
     const Clock& clock;
+    ControlIdSequence& controlIds;
     ads::Connection connection;
     std::string openError; // why the practice could not be opened, empty when it was
     bool caseByCaseNumber = false;
@@ -68,7 +69,8 @@ struct TfrmDataTransfer::Impl {
     std::vector<std::uint32_t> slots;
     std::string message;
 
-    Impl(const std::string& settingsPath, const Clock& c) : settings(settingsPath), clock(c) {}
+    Impl(const std::string& settingsPath, const Clock& c, ControlIdSequence& ids)
+        : settings(settingsPath), clock(c), controlIds(ids) {}
 
     void open();
     bool readFirst(const ads::AdtTable& table, int field, std::string_view key, bool ignoreCase,
@@ -182,14 +184,14 @@ bool TfrmDataTransfer::Impl::build(std::string& text) {
     DemographicsRows rows;
     readSources(text, rows);
     message.clear();
-    appendDemographicsMessage(message, rows, now);
+    appendDemographicsMessage(message, rows, now, controlIds.next(now));
     text.swap(message);
     return true;
 }
 
 TfrmDataTransfer::TfrmDataTransfer(const std::string& settingsPath, ErrorReport& errors,
-                                   const Clock& clock)
-    : d(std::make_unique<Impl>(settingsPath, clock)) {
+                                   const Clock& clock, ControlIdSequence& controlIds)
+    : d(std::make_unique<Impl>(settingsPath, clock, controlIds)) {
     try {
         d->open();
     } catch (const std::exception& e) {

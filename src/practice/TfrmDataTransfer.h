@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
+#include "practice/ControlIdSequence.h"
 #include "practice/ErrorReport.h"
 
 #include <functional>
@@ -16,11 +17,13 @@ using KeepGoing = std::function<bool()>;
 
 // The practice data object: opens the practice named by the settings file's DataPath when it is
 // created and keeps its connection and tables for its lifetime. A failure to open is shown
-// through errors; the object still exists and its operations then fail with a text.
+// through errors; the object still exists and its operations then fail with a text. Message
+// control IDs come from controlIds, which the program's builders share.
 class TfrmDataTransfer {
 public:
     TfrmDataTransfer(const std::string& settingsPath, ErrorReport& errors,
-                     const Clock& clock = systemClock());
+                     const Clock& clock = systemClock(),
+                     ControlIdSequence& controlIds = ControlIdSequence::processWide());
     ~TfrmDataTransfer();
     TfrmDataTransfer(const TfrmDataTransfer&) = delete;
     TfrmDataTransfer& operator=(const TfrmDataTransfer&) = delete;

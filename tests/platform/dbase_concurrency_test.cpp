@@ -74,6 +74,20 @@ void expectNoTornTail(const std::string& path, Format format) {
     EXPECT_EQ(bytes.substr(at + (format == Format::DBase4 ? 11 : 1), key.size()), key);
 }
 
+// Appends a few records and empties the table, forever; for a child process that is killed.
+[[noreturn]] void appendAndEmptyForever(const std::string& path, Format format) {
+    try {
+        Table table(path, Access::Exclusive);
+        while (true) {
+            for (std::uint32_t n = table.recordCount(); n < 3; ++n)
+                table.append(recordFor(format, n));
+            table.deleteAll();
+        }
+    } catch (...) {
+    }
+    ::_exit(1);
+}
+
 class DbaseConcurrency : public ::testing::TestWithParam<Format> {};
 
 INSTANTIATE_TEST_SUITE_P(Formats, DbaseConcurrency,
@@ -114,6 +128,33 @@ TEST_P(DbaseConcurrency, KilledWriterLeavesEveryEarlierRecordIntact) {
         before = count + 1;
     }
     EXPECT_GT(before, 50u) << "the writer never got going";
+}
+
+TEST_P(DbaseConcurrency, KilledDeleteAllLeavesATableThatOpensAndTakesAppends) {
+    const Format format = GetParam();
+    TempFolder folder;
+    const std::string path = newTable(folder, format);
+    std::mt19937 random(54321);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            appendAndEmptyForever(path, format);
+        ::usleep(std::uniform_int_distribution<useconds_t>(500, 8000)(random));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        Table table(path, Access::Shared);
+        const std::uint32_t count = table.recordCount();
+        const std::vector<std::string> damaged = table.forEach([&](const Record& record) {
+            EXPECT_EQ(record.values, recordFor(format, record.number))
+                << "round " << round << ", record " << record.number;
+            return true;
+        });
+        EXPECT_TRUE(damaged.empty()) << damaged.front();
+        EXPECT_EQ(table.append(recordFor(format, count)), count);
+        EXPECT_EQ(table.read(count).values, recordFor(format, count));
+    }
 }
 
 TEST_P(DbaseConcurrency, ThreadsAppendingThroughOneObjectKeepEveryRecordWhole) {

@@ -1,5 +1,5 @@
 // Damaged tables are refused with a clear error, or their bad record is skipped and reported;
-// nothing is read out of bounds and no file is cut.
+// nothing is read out of bounds, no file is cut and no record is overwritten.
 
 #include "dbase_TestFiles.h"
 
@@ -39,17 +39,21 @@ struct Files {
     std::size_t blockSize() const { return format == Format::DBase4 ? 512 : 64; }
 };
 
+// Record n of the test table, as written and as it must read back.
+std::vector<std::string> recordValues(Format format, int n) {
+    const std::string memo = n == 1 ? memoBytes(2000, 1) : "MSH|" + std::to_string(n);
+    if (format == Format::DBase4)
+        return {"TCP", "a" + std::to_string(n), "b", memo, "ok"};
+    return {"C" + std::to_string(n), memo};
+}
+
 Files writeFiles(const TempFolder& folder, Format format) {
     Files files{format, folder.file("t.dbf"),
                 folder.file(format == Format::DBase4 ? "t.dbt" : "t.fpt")};
-    const bool log = format == Format::DBase4;
-    log ? createLogTable(files.table) : createSentDataTable(files.table);
+    format == Format::DBase4 ? createLogTable(files.table) : createSentDataTable(files.table);
     Table table(files.table, Access::Shared);
-    for (int i = 0; i < 3; ++i) {
-        const std::string memo = i == 1 ? memoBytes(2000, 1) : "MSH|" + std::to_string(i);
-        table.append(log ? std::vector<std::string>{"TCP", "a", "b", memo, "ok"}
-                         : std::vector<std::string>{"C" + std::to_string(i), memo});
-    }
+    for (int i = 0; i < 3; ++i)
+        table.append(recordValues(format, i));
     return files;
 }
 
@@ -91,6 +95,17 @@ const std::vector<Case>& cases() {
         {"last record cut short", F::VisualFoxPro,
          [](const Files& f) { std::filesystem::resize_file(f.table, f.record(3) - 3); },
          "holds only 2"},
+        // Appending after the count would overwrite the records it lost.
+        {"count made smaller", F::DBase4,
+         [](const Files& f) { patchFile(f.table, 4, littleEndian32(1)); }, "holds 3"},
+        {"count made 0", F::VisualFoxPro,
+         [](const Files& f) { patchFile(f.table, 4, littleEndian32(0)); }, "holds 3"},
+        {"one record uncounted and bytes after its end mark", F::DBase4,
+         [](const Files& f) {
+             patchFile(f.table, 4, littleEndian32(2));
+             patchFile(f.table, f.record(3) + 1, "x");
+         },
+         "holds 3"},
         {"memo file missing", F::VisualFoxPro,
          [](const Files& f) { std::filesystem::remove(f.memo); }, "is missing"},
         {"memo header cut short", F::DBase4,
@@ -157,26 +172,93 @@ TEST(DbaseDamage, IsRefusedOrSkippedAndNeverRepaired) {
     }
 }
 
-// An append that died after writing its record but before counting it leaves bytes past the
-// counted records. They are ignored, kept until the next append, and then overwritten.
-TEST(DbaseDamage, UncountedTailIsIgnoredAndOverwrittenByTheNextAppend) {
+// A count made smaller while the table is open is caught before the next write, and nothing is
+// written: neither the record nor its memo.
+TEST(DbaseDamage, CountMadeSmallerWhileOpenRefusesEveryWrite) {
     for (Format format : {Format::DBase4, Format::VisualFoxPro}) {
+        SCOPED_TRACE(format == Format::DBase4 ? "dBASE IV" : "Visual FoxPro");
         TempFolder folder;
         const Files files = writeFiles(folder, format);
-        patchFile(files.table, 4, littleEndian32(2));
-        const auto size = std::filesystem::file_size(files.table);
-
         Table table(files.table, Access::Shared);
-        EXPECT_EQ(table.recordCount(), 2u);
-        EXPECT_THROW(table.read(2), Error);
-        EXPECT_EQ(std::filesystem::file_size(files.table), size);
+        ASSERT_EQ(table.recordCount(), 3u);
+        patchFile(files.table, 4, littleEndian32(1));
+        const std::string tableBefore = readFile(files.table), memoBefore = readFile(files.memo);
 
-        const bool log = format == Format::DBase4;
-        table.append(log ? std::vector<std::string>{"NEW", "", "", "memo", ""}
-                         : std::vector<std::string>{"NEW", "memo"});
-        EXPECT_EQ(table.recordCount(), 3u);
-        EXPECT_EQ(table.read(2).values[0], "NEW");
-        EXPECT_EQ(std::filesystem::file_size(files.table), size);
+        EXPECT_THROW(table.append(recordValues(format, 3)), Error);
+        EXPECT_THROW(table.replaceMemo(0, format == Format::DBase4 ? 3 : 1, "new"), Error);
+        EXPECT_EQ(readFile(files.table), tableBefore);
+        EXPECT_EQ(readFile(files.memo), memoBefore);
+    }
+}
+
+// A memo file's next-free block pointing back into used memos (damaged, or written by another
+// program) must not make new memos overwrite them: every older record keeps its exact values.
+TEST(DbaseDamage, NextFreeMemoBlockInsideUsedMemosOverwritesNothing) {
+    struct MemoCase {
+        const char* name;
+        std::function<std::uint32_t(const Files&)> nextFree;
+    };
+    const std::vector<MemoCase> memoCases = {
+        {"set to 1", [](const Files&) { return 1u; }},
+        {"at the first memo", [](const Files& f) { return f.memoBlock(0); }},
+        {"inside the long memo", [](const Files& f) { return f.memoBlock(1) + 1; }},
+    };
+    for (Format format : {Format::DBase4, Format::VisualFoxPro}) {
+        for (const MemoCase& c : memoCases) {
+            SCOPED_TRACE(std::string(format == Format::DBase4 ? "dBASE IV, " : "Visual FoxPro, ") +
+                         c.name);
+            TempFolder folder;
+            const Files files = writeFiles(folder, format);
+            std::string block = littleEndian32(c.nextFree(files));
+            if (format == Format::VisualFoxPro) // its memo header is big-endian
+                block = std::string(block.rbegin(), block.rend());
+            patchFile(files.memo, 0, block);
+
+            const int memo = format == Format::DBase4 ? 3 : 1;
+            std::vector<std::string> added = recordValues(format, 3);
+            added[memo] = memoBytes(5000, 7);
+            {
+                Table table(files.table, Access::Shared);
+                table.replaceMemo(2, memo, memoBytes(3000, 8));
+                EXPECT_EQ(table.append(added), 3u);
+            }
+            Table table(files.table, Access::Shared);
+            for (int n = 0; n < 2; ++n)
+                EXPECT_EQ(table.read(n).values, recordValues(format, n)) << "record " << n;
+            EXPECT_EQ(table.read(2).values[memo], memoBytes(3000, 8));
+            EXPECT_EQ(table.read(3).values, added);
+        }
+    }
+}
+
+// An append that died after writing its record but before counting it leaves bytes past the
+// counted records: one whole record, with its end mark or without it. They are ignored, kept until
+// the next append, and then overwritten.
+TEST(DbaseDamage, UncountedTailIsIgnoredAndOverwrittenByTheNextAppend) {
+    for (Format format : {Format::DBase4, Format::VisualFoxPro}) {
+        for (bool endMark : {true, false}) {
+            SCOPED_TRACE(endMark ? "with the end mark" : "without the end mark");
+            TempFolder folder;
+            const Files files = writeFiles(folder, format);
+            patchFile(files.table, 4, littleEndian32(2));
+            if (!endMark)
+                std::filesystem::resize_file(files.table, files.record(3));
+            const auto size = std::filesystem::file_size(files.table);
+
+            Table table(files.table, Access::Shared);
+            EXPECT_EQ(table.recordCount(), 2u);
+            EXPECT_THROW(table.read(2), Error);
+            EXPECT_EQ(std::filesystem::file_size(files.table), size);
+
+            const bool log = format == Format::DBase4;
+            table.append(log ? std::vector<std::string>{"NEW", "", "", "memo", ""}
+                             : std::vector<std::string>{"NEW", "memo"});
+            EXPECT_EQ(table.recordCount(), 3u);
+            EXPECT_EQ(table.read(2).values[0], "NEW");
+            EXPECT_EQ(std::filesystem::file_size(files.table), files.record(3) + 1);
+            for (int n = 0; n < 2; ++n)
+                EXPECT_EQ(table.read(n).values, recordValues(format, n)) << "record " << n;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "support/PracticeBuilder.h"
 
 #include <QFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -17,11 +18,36 @@ const LocalDateTime builtAt{2011, 10, 18, 15, 30, 45, 123};
 const std::string msh =
     "MSH|^~\\&|QZM|PMS|HL7Service|ROR Irar|201110181530||ADT^A28|20111018153045123|P|2.3.1|\r";
 
+// Field n of a message's MSH segment, counted as HL7 counts them (MSH-1 is the separator).
+std::string mshField(const std::string& message, int n) {
+    std::size_t start = 3;
+    for (int field = 1; field < n; ++field)
+        start = message.find('|', start) + 1;
+    return message.substr(start, message.find('|', start) - start);
+}
+
+std::string stamp(const LocalDateTime& t, bool withMilliseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d%03d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, t.msec);
+    return std::string(text, withMilliseconds ? 17 : 12);
+}
+
+// The workstation's clock, remembering the last time it gave.
+class RecordingClock : public Clock {
+public:
+    LocalDateTime now() const override { return last = system.now(); }
+    mutable LocalDateTime last;
+
+private:
+    SystemClock system;
+};
+
 class DemographicsBuilder : public ::testing::Test {
 protected:
     // Builds chart on a fresh practice object; returns the result and leaves text in out.
     bool build(const std::string& settings, std::string chart, std::string& out) {
-        TfrmDataTransfer practice(settings, errors, clock);
+        TfrmDataTransfer practice(settings, errors, clock, controlIds);
         out = std::move(chart);
         return practice.BuildDemographicsMessage(out);
     }
@@ -34,6 +60,7 @@ protected:
     PracticeBuilder practice;
     test::CollectingErrorReport errors;
     FixedClock clock{builtAt};
+    ControlIdSequence controlIds;
 };
 
 TEST_F(DemographicsBuilder, WorkedExampleComesOutByteForByte) {
@@ -52,6 +79,34 @@ TEST_F(DemographicsBuilder, WorkedExampleComesOutByteForByte) {
                   "ST^APT 4^DAYTON^OH^45402-1234|||1|||||||||N|||||XYZ123456||||||F|M|400 MAIN "
                   "ST^^DAYTON^OH^45401\r");
     EXPECT_TRUE(errors.messages.empty());
+}
+
+// A receiver may drop a message whose control ID it has seen; MSH-7 still tells the build time.
+TEST_F(DemographicsBuilder, MessagesOfOneMillisecondGetConsecutiveControlIds) {
+    test::addWorkedExample(practice);
+    const std::string settings = practice.write();
+    const std::string first = message(settings, "SMIJA000");
+    const std::string second = message(settings, "SMIJA000");
+    EXPECT_EQ(second.substr(0, msh.size()),
+              "MSH|^~\\&|QZM|PMS|HL7Service|ROR Irar|201110181530||ADT^A28|20111018153045124|P|"
+              "2.3.1|\r");
+    EXPECT_EQ(second.substr(msh.size()), first.substr(msh.size()));
+}
+
+TEST_F(DemographicsBuilder, ControlIdsOfManyMessagesOnTheSystemClockAreDistinct) {
+    test::addWorkedExample(practice);
+    RecordingClock systemClock;
+    TfrmDataTransfer builder(practice.write(), errors, systemClock);
+    std::string previous;
+    for (int n = 0; n < 100000; ++n) {
+        std::string out = "SMIJA000";
+        ASSERT_TRUE(builder.BuildDemographicsMessage(out)) << out;
+        const std::string id = mshField(out, 10);
+        ASSERT_EQ(mshField(out, 7), stamp(systemClock.last, false));
+        ASSERT_GE(id, stamp(systemClock.last, true)) << "message " << n;
+        ASSERT_GT(id, previous) << "message " << n; // so no ID comes twice
+        previous = id;
+    }
 }
 
 TEST_F(DemographicsBuilder, PatientWithoutCaseHasEmptyGuarantorAndNoInsurance) {

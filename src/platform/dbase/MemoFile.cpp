@@ -88,6 +88,12 @@ std::uint32_t MemoFile::firstBlock() const {
     return static_cast<std::uint32_t>((kHeaderSize + blockSize_ - 1) / blockSize_);
 }
 
+// The blocks up to the file's end, a last block cut short counted whole.
+std::uint64_t MemoFile::blocksInFile() const {
+    knownSize_ = file_.size();
+    return (knownSize_ + blockSize_ - 1) / blockSize_;
+}
+
 std::uint32_t MemoFile::nextFreeBlock() const {
     return readInt(file_.read(0, 4), 0, 4, format_ == Format::VisualFoxPro);
 }
@@ -148,14 +154,16 @@ std::uint32_t MemoFile::append(std::string_view data) {
         bytes.push_back(kDBase4Terminator);
     bytes.resize((bytes.size() + blockSize_ - 1) / blockSize_ * blockSize_, '\0');
 
-    // A damaged header must never make a memo overwrite the header itself.
-    const std::uint32_t block = std::max(nextFreeBlock(), firstBlock());
-    const std::uint64_t next = std::uint64_t(block) + bytes.size() / blockSize_;
+    // A next-free number that points lower than the file's end (damaged, or left by a crash) is
+    // not trusted: a memo must never overwrite the header or memos that records still use.
+    const std::uint64_t block =
+        std::max({std::uint64_t(nextFreeBlock()), std::uint64_t(firstBlock()), blocksInFile()});
+    const std::uint64_t next = block + bytes.size() / blockSize_;
     if (next > 0xFFFFFFFFu)
         throw Error(path() + ": the memo file is full");
-    file_.write(std::uint64_t(block) * blockSize_, bytes);
+    file_.write(block * blockSize_, bytes);
     setNextFreeBlock(static_cast<std::uint32_t>(next));
-    return block;
+    return static_cast<std::uint32_t>(block);
 }
 
 void MemoFile::reset() {

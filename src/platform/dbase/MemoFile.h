@@ -13,8 +13,10 @@ namespace quillory::dbase {
 // block header that gives its length, so any bytes can be stored (dBASE IV .dbt: marker FF FF 08
 // 00 and the length with the header, little-endian; Visual FoxPro .fpt: type and length,
 // big-endian). New memos always go after the last one, and only then does the header's
-// next-free-block number move, so a crash leaves at most unused blocks behind. The caller
-// serialises all access (Table holds its data lock).
+// next-free-block number move, so a crash leaves at most unused blocks behind. "After the last
+// one" means after the file's end whenever the next-free number points lower, so a damaged header
+// never makes a memo overwrite another. The caller serialises all access (Table holds its data
+// lock).
 class MemoFile {
 public:
     static constexpr std::uint64_t kHeaderSize = 512;
@@ -43,6 +45,7 @@ private:
     std::uint32_t nextFreeBlock() const;
     void setNextFreeBlock(std::uint32_t block);
     std::uint32_t firstBlock() const;
+    std::uint64_t blocksInFile() const;
 
     PosixFile file_;
     Format format_;

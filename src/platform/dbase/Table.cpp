@@ -70,13 +70,17 @@ struct Table::Impl {
 
     [[noreturn]] void fail(const std::string& text) const { throw Error(path + ": " + text); }
     void readLayout();
-    void refresh();
+    // Before a write the count is held against the file's size even when it has not changed.
+    enum class Purpose { Read, Write };
+    void refresh(Purpose purpose = Purpose::Read);
+    void checkCount(std::uint32_t records) const;
     std::string recordBytes(std::uint32_t first, std::uint32_t records) const;
     Record decode(std::uint32_t number, std::string_view bytes) const;
     std::string memoValue(std::uint32_t number, int field, std::string_view stored) const;
     void catchUp(int field, KeyIndex& index) const;
     bool holds(std::uint32_t number, int field, const std::string& key) const;
     void emptyTable();
+    void replaceRecords(const std::string& records, std::uint32_t kept);
     PosixFile writeReplacement(const std::string& bytes);
     void requireWritable() const;
     void requireExclusive(const char* what) const;
@@ -102,25 +106,34 @@ void Table::Impl::readLayout() {
     layout = parseHeader(dbf.read(0, headerLength), path);
 }
 
-void Table::Impl::refresh() {
+void Table::Impl::refresh(Purpose purpose) {
     const std::string prefix = dbf.read(0, kHeaderPrefix);
     if (announcedHeaderLength(prefix) != layout.headerLength ||
         announcedRecordLength(prefix) != layout.recordLength)
         fail("the table's structure changed while it was open");
     const std::uint32_t records = announcedRecordCount(prefix);
-    if (records == count && checked)
+    if (records == count && checked && purpose == Purpose::Read)
         return; // the records were found in the file before; a shorter file now fails on reading
-    const std::uint64_t size = dbf.size();
-    if (layout.recordOffset(records) > size) {
-        const std::uint64_t present =
-            size < layout.headerLength ? 0 : (size - layout.headerLength) / layout.recordLength;
-        fail("the header counts " + std::to_string(records) + " records, but the file holds only " +
-             std::to_string(present));
-    }
+    checkCount(records);
     if (records < count)
         indexes.clear(); // emptied or packed elsewhere: record numbers changed
     count = records;
     checked = true;
+}
+
+// The file may hold one whole record more than the header counts, with or without the end mark
+// after it: an append that died before counting its record leaves that, and the next append
+// overwrites it. Anything longer means the count lost records that an append would overwrite.
+void Table::Impl::checkCount(std::uint32_t records) const {
+    const std::uint64_t size = dbf.size();
+    const std::uint64_t present =
+        size < layout.headerLength ? 0 : (size - layout.headerLength) / layout.recordLength;
+    if (layout.recordOffset(records) > size)
+        fail("the header counts " + std::to_string(records) + " records, but the file holds only " +
+             std::to_string(present));
+    if (size > layout.recordOffset(records) + layout.recordLength + 1)
+        fail("the header counts " + std::to_string(records) + " records, but the file holds " +
+             std::to_string(present) + "; a new record would overwrite one");
 }
 
 std::string Table::Impl::recordBytes(std::uint32_t first, std::uint32_t records) const {
@@ -182,17 +195,25 @@ bool Table::Impl::holds(std::uint32_t number, int field, const std::string& key)
                                         layout.offsets[field], layout.fields[field].width)) == key;
 }
 
+// The empty table takes the table's place in one rename, so a crash leaves either the old table or
+// the empty one, each with a count that fits its file. The memo file is emptied only afterwards,
+// when no record points into it any more; a crash before that leaves unused blocks.
 void Table::Impl::emptyTable() {
-    // The count is the commit point; cutting the file afterwards only frees the space.
-    dbf.write(kDateAndCountOffset, dateAndCount(0));
-    syncIfDurable(dbf);
-    dbf.write(layout.headerLength, std::string(1, kEndOfFile));
-    dbf.truncate(layout.headerLength + 1);
-    if (memo)
+    replaceRecords({}, 0);
+    if (memo) {
         memo->reset();
-    syncIfDurable(dbf);
-    syncMemoIfDurable();
-    count = 0;
+        syncMemoIfDurable();
+    }
+}
+
+// records holds kept whole records; they replace all records of the table.
+void Table::Impl::replaceRecords(const std::string& records, std::uint32_t kept) {
+    std::string bytes = dbf.read(0, layout.headerLength);
+    bytes.replace(kDateAndCountOffset, 7, dateAndCount(kept));
+    bytes += records;
+    bytes.push_back(kEndOfFile);
+    dbf = writeReplacement(bytes);
+    count = kept;
     indexes.clear();
 }
 
@@ -201,14 +222,14 @@ void Table::Impl::emptyTable() {
 // when its descriptor closes, and its locks with it.
 PosixFile Table::Impl::writeReplacement(const std::string& bytes) {
     const std::string temporary = path + ".pack";
-    ::unlink(temporary.c_str()); // left over from a pack that died
+    ::unlink(temporary.c_str()); // left over from a replacement that died
     try {
         PosixFile file(temporary, PosixFile::Mode::CreateNew);
         file.copyModeFrom(dbf);
         file.write(0, bytes);
         file.sync();
         if (!tryLockByte(file.fd(), kOpenLockByte, LockKind::Write))
-            fail("cannot lock the packed table");
+            fail("cannot lock the new table file " + temporary);
         file.renameTo(path);
         return file;
     } catch (...) {
@@ -303,7 +324,7 @@ std::uint32_t Table::append(const std::vector<std::string>& values) {
         d->fail("a record needs " + std::to_string(layout.fields.size()) + " values, not " +
                 std::to_string(values.size()));
     DataLock lock(d->dbf.fd(), LockKind::Write);
-    d->refresh();
+    d->refresh(Impl::Purpose::Write);
     const std::uint32_t number = d->count;
     if (number == 0xFFFFFFFFu)
         d->fail("the table is full");
@@ -374,7 +395,7 @@ void Table::replaceMemo(std::uint32_t number, int field, std::string_view value)
     d->requireWritable();
     d->requireField(field, FieldType::Memo);
     DataLock lock(d->dbf.fd(), LockKind::Write);
-    d->refresh();
+    d->refresh(Impl::Purpose::Write);
     d->requireRecord(number);
     const std::uint64_t offset = d->layout.recordOffset(number);
     const char flag = d->dbf.read(offset, 1)[0];
@@ -409,11 +430,12 @@ std::vector<std::string> Table::forEach(const std::function<bool(const Record&)>
     return damaged;
 }
 
+// Emptying and packing replace the table file outside the data lock, which belongs to the old
+// file's descriptor and would be released on a closed one. Exclusive access keeps others out.
 void Table::deleteAll() {
     std::lock_guard guard(d->mutex);
     d->requireWritable();
     d->requireExclusive("empty it");
-    DataLock lock(d->dbf.fd(), LockKind::Write);
     d->emptyTable();
 }
 
@@ -425,7 +447,7 @@ void Table::pack() {
     std::uint32_t kept = 0;
     {
         DataLock lock(d->dbf.fd(), LockKind::Write);
-        d->refresh();
+        d->refresh(Impl::Purpose::Write); // records the count lost would be lost for good
         for (std::uint32_t number = 0; number < d->count; ++number) {
             const std::string record = d->recordBytes(number, 1);
             if (record[0] == kLiveFlag) {
@@ -436,18 +458,13 @@ void Table::pack() {
                         " is damaged, so the table was not packed");
             }
         }
-        if (kept == 0 && d->count > 0)
-            d->emptyTable();
-        if (kept == d->count)
-            return;
     }
-    std::string bytes = d->dbf.read(0, d->layout.headerLength);
-    bytes.replace(kDateAndCountOffset, 7, dateAndCount(kept));
-    bytes += live;
-    bytes.push_back(kEndOfFile);
-    d->dbf = d->writeReplacement(bytes);
-    d->count = kept;
-    d->indexes.clear();
+    if (kept == d->count)
+        return;
+    if (kept == 0)
+        d->emptyTable();
+    else
+        d->replaceRecords(live, kept);
 }
 
 } // namespace quillory::dbase

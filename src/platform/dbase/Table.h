@@ -29,8 +29,9 @@ struct Record {
 //
 // The record count in the header is what counts: an append writes its memo blocks, then the
 // record and the end-of-file mark, and only then the new count. Bytes left past the counted
-// records by an append that died are ignored and overwritten by the next append; opening never
-// cuts a file.
+// records by an append that died (at most one record and the end mark) are ignored and
+// overwritten by the next append; opening never cuts a file. A count that leaves more than that
+// uncounted has lost records, so the table is refused when opened and before each write.
 //
 // Values are bytes, stored and returned unchanged apart from the width of character fields.
 // Failures throw quillory::Error with a text that names the file and the fault; a damaged table is
@@ -76,7 +77,8 @@ public:
     // skipped; the returned list describes each one skipped.
     std::vector<std::string> forEach(const std::function<bool(const Record&)>& visit);
 
-    // Removes every record and empties the memo file. Needs exclusive access.
+    // Removes every record and empties the memo file. Needs exclusive access. An empty table file
+    // takes the table's place, as in pack(), and the memo file is emptied after it.
     void deleteAll();
     // Removes the records that other programs marked deleted. Needs exclusive access. The table
     // file is rewritten beside the old one and then takes its place. Memo blocks are left as they
