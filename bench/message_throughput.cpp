@@ -5,7 +5,7 @@
 //
 // bench/run-message-bench creates the demo practice and the settings file first.
 #include "platform/time/LocalTimeZone.h"
-#include "practice/TfrmDataTransfer.h"
+#include "practice/PracticeData.h"
 
 #include <chrono>
 #include <cstdio>
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     quillory::platform::pinLocalTimeZone();
     PrintingErrorReport errors;
     auto start = std::chrono::steady_clock::now();
-    quillory::TfrmDataTransfer practice(argv[1], errors);
+    quillory::PracticeData practice(argv[1], errors);
     std::vector<std::string> charts;
     if (!practice.CollectChartNumbers(charts, quillory::LocalDateTime::zero())) {
         std::fprintf(stderr, "chart selection failed: %s\n", charts.front().c_str());

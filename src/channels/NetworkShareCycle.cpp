@@ -44,7 +44,7 @@ private:
     bool isFirstRun();
     bool collect(const LocalDateTime& lastPull, std::vector<std::string>& charts);
     void handleCharts(const std::vector<std::string>& charts);
-    void handleChart(TfrmDataTransfer& practice, const std::string& chart);
+    void handleChart(PracticeData& practice, const std::string& chart);
     bool changed(const std::string& chart, const std::string& message);
     void deliver(const std::string& chart, const std::string& message);
     void deliverFirstRun();
@@ -93,10 +93,10 @@ bool NetworkShareCycle::Run::isFirstRun() {
 
 bool NetworkShareCycle::Run::collect(const LocalDateTime& lastPull,
                                      std::vector<std::string>& charts) {
-    TfrmDataTransfer selection(cycle_.settingsPath_, silent_, cycle_.clock_);
+    PracticeData selection(cycle_.settingsPath_, silent_, cycle_.clock_);
     if (selection.CollectChartNumbers(charts, lastPull, keepGoing_))
         return true;
-    summary_.stopped = charts.size() == 1 && charts.front() == TfrmDataTransfer::stoppedText();
+    summary_.stopped = charts.size() == 1 && charts.front() == PracticeData::stoppedText();
     summary_.listFailed = !summary_.stopped;
     if (summary_.listFailed) {
         summary_.listError = charts.empty() ? std::string() : charts.front();
@@ -112,7 +112,7 @@ bool NetworkShareCycle::Run::collect(const LocalDateTime& lastPull,
 void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts) {
     if (charts.empty())
         return;
-    TfrmDataTransfer practice(cycle_.settingsPath_, silent_, cycle_.clock_);
+    PracticeData practice(cycle_.settingsPath_, silent_, cycle_.clock_);
     for (const std::string& chart : charts) {
         if (stopRequested()) {
             summary_.stopped = true;
@@ -124,7 +124,7 @@ void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts
         deliverFirstRun();
 }
 
-void NetworkShareCycle::Run::handleChart(TfrmDataTransfer& practice, const std::string& chart) {
+void NetworkShareCycle::Run::handleChart(PracticeData& practice, const std::string& chart) {
     std::string message = chart;
     if (!practice.BuildDemographicsMessage(message)) {
         failed(summary_.notBuilt, chart, message);
@@ -223,7 +223,7 @@ std::string NetworkShareCycle::lockPathBeside(const std::string& settingsPath) {
     return platform::fileBeside(settingsPath, "ZAVPatData.lock");
 }
 
-CycleSummary NetworkShareCycle::FileCheckTimer(const KeepGoing& keepGoing) {
+CycleSummary NetworkShareCycle::runCycle(const KeepGoing& keepGoing) {
     CycleSummary summary;
     if (running_) {
         summary.skipped = true;

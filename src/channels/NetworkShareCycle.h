@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "practice/TfrmDataTransfer.h"
+#include "practice/PracticeData.h"
 
 #include <string>
 
@@ -49,11 +49,11 @@ struct CycleSummary {
 class NetworkShareCycle {
 public:
     NetworkShareCycle(std::string settingsPath, TransferLog& log, SentDataTable& sentData,
-                      const Clock& clock = TfrmDataTransfer::systemClock());
+                      const Clock& clock = PracticeData::systemClock());
 
     // Runs one cycle now; keepGoing is asked before each chart and each selected row. Never
     // throws.
-    CycleSummary FileCheckTimer(const KeepGoing& keepGoing = {});
+    CycleSummary runCycle(const KeepGoing& keepGoing = {});
 
     // The lock file of the cycles that use the tables beside settingsPath.
     static std::string lockPathBeside(const std::string& settingsPath);

@@ -46,8 +46,8 @@ void printFailure(std::ostream& err, const char* what, const FailureTally& tally
 // One line per kind of failure. Exit 1 when a chart was not delivered or not recorded, or the
 // cycle could not run; a chart whose data makes no message is the practice's to mend, and is in
 // the log.
-int runCycle(NetworkShareCycle& cycle, const StopSignal& stop, const Invocation& call) {
-    const CycleSummary summary = cycle.FileCheckTimer([&stop] { return !stop.requested(); });
+int runOneCycle(NetworkShareCycle& cycle, const StopSignal& stop, const Invocation& call) {
+    const CycleSummary summary = cycle.runCycle([&stop] { return !stop.requested(); });
     std::ostream& err = call.env.err;
     if (summary.skipped) {
         err << "quillory-cli cycle: another cycle is running\n";
@@ -76,7 +76,7 @@ int serveNetwork(const Invocation& call, DbfTransferLog& log) {
     StopSignal stop;
     int wait = NetworkShareCycle::firstIntervalMs;
     while (waitUnlessStopped(stop, wait)) {
-        runCycle(cycle, stop, call);
+        runOneCycle(cycle, stop, call);
         wait = NetworkShareCycle::intervalMs;
     }
     return Success;
@@ -121,7 +121,7 @@ int cycleCommand(const Invocation& call) {
     DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
     NetworkShareCycle cycle(call.settingsPath, log, sentData);
     StopSignal stop;
-    return runCycle(cycle, stop, call);
+    return runOneCycle(cycle, stop, call);
 }
 
 int serveCommand(const Invocation& call) {

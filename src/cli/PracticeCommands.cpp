@@ -2,7 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/StopSignal.h"
 
-#include "practice/TfrmDataTransfer.h"
+#include "practice/PracticeData.h"
 #include "settings/SettingsFile.h"
 
 namespace quillory::cli {
@@ -26,7 +26,7 @@ private:
 int messageCommand(const Invocation& call) {
     const Arguments args(call.args, {}, 1);
     StderrErrorReport errors(call.env.err);
-    TfrmDataTransfer practice(call.settingsPath, errors);
+    PracticeData practice(call.settingsPath, errors);
     std::string text = args.positional(0);
     if (!practice.BuildDemographicsMessage(text)) {
         call.env.err << text << "\n";
@@ -47,7 +47,7 @@ int chartsCommand(const Invocation& call) {
         since = *parsed;
     }
     StderrErrorReport errors(call.env.err);
-    TfrmDataTransfer practice(call.settingsPath, errors);
+    PracticeData practice(call.settingsPath, errors);
     std::vector<std::string> charts;
     StopSignal stop;
     if (!practice.CollectChartNumbers(charts, since, [&stop] { return !stop.requested(); })) {

@@ -17,31 +17,31 @@ void LogCommands::applyStartupSetting() {
     menu_.setChecked(on, !on);
 }
 
-void LogCommands::On1Click() {
+void LogCommands::turnLoggingOn() {
     SettingsFile(settingsPath_).WriteString("Options", "Logging", "1");
     menu_.setChecked(true, false);
     logging_.set(true);
 }
 
-void LogCommands::Off1Click() {
+void LogCommands::turnLoggingOff() {
     SettingsFile(settingsPath_).WriteString("Options", "Logging", "0");
     menu_.setChecked(false, true);
     logging_.set(false);
 }
 
-void LogCommands::Delete1Click() {
-    if (bLogBusy) {
-        bLogBusy = false;
+void LogCommands::deleteLog() {
+    if (logBusy) {
+        logBusy = false;
         return;
     }
     menu_.setOnEnabled(false);
-    bLogBusy = true;
+    logBusy = true;
     log_.deleteAllRecords();
     const std::string logging = SettingsFile(settingsPath_).ReadString("Options", "Logging", "");
     if (logging == "1" || logging == "0")
         menu_.setOnEnabled(true);
     dialogs_.showMessage("", "Log Deleted!");
-    bLogBusy = false;
+    logBusy = false;
 }
 
 } // namespace quillory

@@ -25,13 +25,13 @@ public:
     // Sets the switch and the check marks from the setting Logging ("1" or absent: on).
     void applyStartupSetting();
     // Write the setting at once (which may throw "Unable to write to ..."), then switch.
-    void On1Click();
-    void Off1Click();
-    // Empties the log. While bLogBusy is set (the viewer is open) it only clears the flag. A
-    // failure propagates to the caller and leaves On disabled and bLogBusy set.
-    void Delete1Click();
+    void turnLoggingOn();
+    void turnLoggingOff();
+    // Empties the log. While logBusy is set (the viewer is open) it only clears the flag. A
+    // failure propagates to the caller and leaves On disabled and logBusy set.
+    void deleteLog();
 
-    bool bLogBusy = false;
+    bool logBusy = false;
 
 private:
     std::string settingsPath_;

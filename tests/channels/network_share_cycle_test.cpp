@@ -58,7 +58,7 @@ protected:
 
     CycleSummary runAt(const LocalDateTime& when, const KeepGoing& keepGoing = {}) {
         clock.set(when);
-        return cycle->FileCheckTimer(keepGoing);
+        return cycle->runCycle(keepGoing);
     }
 
     std::vector<DbfTransferLog::Entry> logEntries() {

@@ -6,7 +6,7 @@
 #include "channels/DbfSentDataTable.h"
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/Table.h"
-#include "practice/TfrmDataTransfer.h"
+#include "practice/PracticeData.h"
 #include "support/CliRunner.h"
 #include "support/CollectingErrorReport.h"
 #include "support/LabInbox.h"
@@ -81,7 +81,7 @@ protected:
 
     void rememberCurrentMessages() {
         test::CollectingErrorReport errors;
-        TfrmDataTransfer data(settings, errors);
+        PracticeData data(settings, errors);
         current.clear();
         for (std::size_t i = 0; i < streets.size(); ++i) {
             const std::string chart = chartOf(i);
@@ -213,7 +213,8 @@ TEST_F(CycleFaults, TwoCyclesStartedAtOnceLoseNothingAndRememberEachChartOnce) {
         EXPECT_TRUE(codeA == 0 || codeB == 0);
         for (const auto& [code, child] : {std::pair{codeA, a}, std::pair{codeB, b}})
             if (code != 0) {
-                EXPECT_EQ(readText(child.errPath), "quillory-cli cycle: another cycle is running\n");
+                EXPECT_EQ(readText(child.errPath),
+                          "quillory-cli cycle: another cycle is running\n");
             }
         expectRecordsOnlyOfDeliveredMessages();
     }
@@ -229,10 +230,10 @@ TEST_F(CycleFaults, FullResultDiskLosesNothingOnceFreed) {
         ~Unmount() { std::system(("umount '" + dir + "'").c_str()); }
     } unmount{results()};
     const auto resize = [&](const char* size) {
-        ASSERT_EQ(std::system(("mount -o remount,size=" + std::string(size) + " '" + results() +
-                               "'")
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system(
+                ("mount -o remount,size=" + std::string(size) + " '" + results() + "'").c_str()),
+            0);
     };
     addPatients(400);
 

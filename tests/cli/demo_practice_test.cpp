@@ -1,7 +1,7 @@
 #include "cli/DemoPractice.h"
 
 #include "platform/ads/Connection.h"
-#include "practice/TfrmDataTransfer.h"
+#include "practice/PracticeData.h"
 #include "support/CollectingErrorReport.h"
 
 #include <QCryptographicHash>
@@ -68,7 +68,7 @@ TEST(DemoPractice, MessagesReachEveryBranch) {
     file.close();
 
     test::CollectingErrorReport errors;
-    TfrmDataTransfer practice(settings, errors);
+    PracticeData practice(settings, errors);
     std::vector<std::string> charts;
     ASSERT_TRUE(practice.CollectChartNumbers(charts, LocalDateTime::zero()));
     EXPECT_GT(charts.size(), 500u);

@@ -62,10 +62,10 @@ TEST_F(LogCommandsTest, SwitchFollowsTheSettingAndWritesIt) {
         EXPECT_EQ(menu.onChecked, c.on);
         EXPECT_EQ(menu.offChecked, !c.on);
     }
-    commands->On1Click();
+    commands->turnLoggingOn();
     EXPECT_TRUE(logging.isOn());
     EXPECT_EQ(setting(), "1");
-    commands->Off1Click();
+    commands->turnLoggingOff();
     EXPECT_FALSE(logging.isOn());
     EXPECT_TRUE(menu.offChecked);
     EXPECT_EQ(setting(), "0");
@@ -81,13 +81,13 @@ TEST_F(LogCommandsTest, DeleteEmptiesTheLogAndReenablesOnOnlyForAKnownSetting) {
         if (c.stored)
             SettingsFile(settings).WriteString("Options", "Logging", c.stored);
         dialogs.shown.clear();
-        commands->Delete1Click();
+        commands->deleteLog();
         EXPECT_EQ(records(), 0u);
         EXPECT_EQ(menu.onEnabled, c.onEnabled) << (c.stored ? c.stored : "absent");
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].caption, "");
         EXPECT_EQ(dialogs.shown[0].text, "Log Deleted!");
-        EXPECT_FALSE(commands->bLogBusy);
+        EXPECT_FALSE(commands->logBusy);
     }
     log->AppendLogRecord("TCP", "a", "b", "c", std::string(300, 'r'));
     std::string result;
@@ -96,9 +96,9 @@ TEST_F(LogCommandsTest, DeleteEmptiesTheLogAndReenablesOnOnlyForAKnownSetting) {
 }
 
 TEST_F(LogCommandsTest, DeleteWhileBusyOnlyClearsTheFlag) {
-    commands->bLogBusy = true;
-    commands->Delete1Click();
-    EXPECT_FALSE(commands->bLogBusy);
+    commands->logBusy = true;
+    commands->deleteLog();
+    EXPECT_FALSE(commands->logBusy);
     EXPECT_EQ(records(), 1u);
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -108,15 +108,15 @@ TEST_F(LogCommandsTest, FailedDeleteLeavesOnDisabledAndTheFlagSet) {
     {
         // Another program holds the table, so it cannot be opened exclusively.
         dbase::Table other(DbfTransferLog::pathBeside(settings), dbase::Access::Shared);
-        EXPECT_THROW(commands->Delete1Click(), Error);
+        EXPECT_THROW(commands->deleteLog(), Error);
         EXPECT_FALSE(menu.onEnabled);
-        EXPECT_TRUE(commands->bLogBusy);
+        EXPECT_TRUE(commands->logBusy);
         EXPECT_EQ(records(), 1u);
         log->AppendLogRecord("TCP", "a", "b", "c", "still writable");
     }
-    commands->Delete1Click(); // only clears the flag
+    commands->deleteLog(); // only clears the flag
     EXPECT_EQ(records(), 2u);
-    commands->Delete1Click();
+    commands->deleteLog();
     EXPECT_EQ(records(), 0u);
     EXPECT_TRUE(menu.onEnabled);
 }

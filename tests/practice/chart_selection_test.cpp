@@ -1,4 +1,4 @@
-#include "practice/TfrmDataTransfer.h"
+#include "practice/PracticeData.h"
 
 #include "cli/MedisoftSchema.h"
 #include "platform/ads/AdtWriter.h"
@@ -45,7 +45,7 @@ protected:
     }
 
     bool collect(const LocalDateTime& since, Charts& charts, const KeepGoing& keepGoing = {}) {
-        TfrmDataTransfer practiceData(settings, errors);
+        PracticeData practiceData(settings, errors);
         return practiceData.CollectChartNumbers(charts, since, keepGoing);
     }
 
@@ -78,7 +78,7 @@ TEST_F(ChartSelectionTest, StopsBeforeTheNextRowWhenAsked) {
     int rows = 0;
     EXPECT_FALSE(collect(LocalDateTime::zero(), charts, [&rows] { return ++rows < 3; }));
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(charts, Charts{TfrmDataTransfer::stoppedText()});
+    EXPECT_EQ(charts, Charts{PracticeData::stoppedText()});
 }
 
 TEST_F(ChartSelectionTest, FailureLeavesOnlyTheErrorText) {

@@ -1,4 +1,4 @@
-#include "practice/TfrmDataTransfer.h"
+#include "practice/PracticeData.h"
 
 #include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
@@ -47,7 +47,7 @@ class DemographicsBuilder : public ::testing::Test {
 protected:
     // Builds chart on a fresh practice object; returns the result and leaves text in out.
     bool build(const std::string& settings, std::string chart, std::string& out) {
-        TfrmDataTransfer practice(settings, errors, clock, controlIds);
+        PracticeData practice(settings, errors, clock, controlIds);
         out = std::move(chart);
         return practice.BuildDemographicsMessage(out);
     }
@@ -96,7 +96,7 @@ TEST_F(DemographicsBuilder, MessagesOfOneMillisecondGetConsecutiveControlIds) {
 TEST_F(DemographicsBuilder, ControlIdsOfManyMessagesOnTheSystemClockAreDistinct) {
     test::addWorkedExample(practice);
     RecordingClock systemClock;
-    TfrmDataTransfer builder(practice.write(), errors, systemClock);
+    PracticeData builder(practice.write(), errors, systemClock);
     std::string previous;
     for (int n = 0; n < 100000; ++n) {
         std::string out = "SMIJA000";

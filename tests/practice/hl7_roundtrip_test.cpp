@@ -1,4 +1,4 @@
-#include "practice/TfrmDataTransfer.h"
+#include "practice/PracticeData.h"
 
 #include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
@@ -65,7 +65,7 @@ TEST(Hl7RoundTrip, IndependentParserReadsEveryStoredValueBack) {
                       {"Street 1", text(tricky[10])},
                       {"Extension", text(tricky[11])}});
     test::CollectingErrorReport errors;
-    TfrmDataTransfer builder(practice.write(), errors);
+    PracticeData builder(practice.write(), errors);
     std::string message = "ch|^&~\\";
     ASSERT_TRUE(builder.BuildDemographicsMessage(message)) << message;
 

@@ -19,14 +19,14 @@ using KeepGoing = std::function<bool()>;
 // created and keeps its connection and tables for its lifetime. A failure to open is shown
 // through errors; the object still exists and its operations then fail with a text. Message
 // control IDs come from controlIds, which the program's builders share.
-class TfrmDataTransfer {
+class PracticeData {
 public:
-    TfrmDataTransfer(const std::string& settingsPath, ErrorReport& errors,
-                     const Clock& clock = systemClock(),
-                     ControlIdSequence& controlIds = ControlIdSequence::processWide());
-    ~TfrmDataTransfer();
-    TfrmDataTransfer(const TfrmDataTransfer&) = delete;
-    TfrmDataTransfer& operator=(const TfrmDataTransfer&) = delete;
+    PracticeData(const std::string& settingsPath, ErrorReport& errors,
+                 const Clock& clock = systemClock(),
+                 ControlIdSequence& controlIds = ControlIdSequence::processWide());
+    ~PracticeData();
+    PracticeData(const PracticeData&) = delete;
+    PracticeData& operator=(const PracticeData&) = delete;
 
     // On entry text holds a chart number; on return the ADT^A28 message (true) or the error
     // text (false). Never throws.

@@ -1,4 +1,4 @@
-#include "practice/TfrmDataTransfer.h"
+#include "practice/PracticeData.h"
 
 #include "core/Error.h"
 #include "platform/ads/Connection.h"
@@ -49,7 +49,7 @@ int compareForOrderBy(const ads::Value& a, const ads::Value& b) {
 
 } // namespace
 
-struct TfrmDataTransfer::Impl {
+struct PracticeData::Impl {
     SettingsFile settings;
     const Clock& clock;
     ControlIdSequence& controlIds;
@@ -80,7 +80,7 @@ struct TfrmDataTransfer::Impl {
     bool build(std::string& text);
 };
 
-void TfrmDataTransfer::Impl::open() {
+void PracticeData::Impl::open() {
     const std::string folder =
         platform::withTrailingSeparator(settings.ReadString("Options", "DataPath", ""));
     caseByCaseNumber = settings.ReadString("Options", "CasePullBy", "") == "CaseByCaseNum";
@@ -101,8 +101,8 @@ void TfrmDataTransfer::Impl::open() {
     employerFields.emplace(*mwadd);
 }
 
-bool TfrmDataTransfer::Impl::readFirst(const ads::AdtTable& table, int field, std::string_view key,
-                                       bool ignoreCase, ads::Record& record) {
+bool PracticeData::Impl::readFirst(const ads::AdtTable& table, int field, std::string_view key,
+                                   bool ignoreCase, ads::Record& record) {
     if (key.empty())
         return false;
     table.find(field, key, ignoreCase, slots);
@@ -115,7 +115,7 @@ bool TfrmDataTransfer::Impl::readFirst(const ads::AdtTable& table, int field, st
 
 // The case used is the last row of the patient's cases in case order; of equal keys, the later
 // record wins, as the table gives them.
-bool TfrmDataTransfer::Impl::findCaseUsed(std::string_view chartNumber) {
+bool PracticeData::Impl::findCaseUsed(std::string_view chartNumber) {
     if (chartNumber.empty())
         return false;
     const int keyField = caseByCaseNumber ? caseFields->caseNumber : caseFields->dateModified;
@@ -135,7 +135,7 @@ bool TfrmDataTransfer::Impl::findCaseUsed(std::string_view chartNumber) {
     return found;
 }
 
-void TfrmDataTransfer::Impl::readSources(std::string_view requestedChart, DemographicsRows& rows) {
+void PracticeData::Impl::readSources(std::string_view requestedChart, DemographicsRows& rows) {
     rows.requestedChart = requestedChart;
     rows.patient = personFields->read(patient);
     if (!findCaseUsed(rows.patient.chartNumber))
@@ -165,7 +165,7 @@ void TfrmDataTransfer::Impl::readSources(std::string_view requestedChart, Demogr
     }
 }
 
-bool TfrmDataTransfer::Impl::build(std::string& text) {
+bool PracticeData::Impl::build(std::string& text) {
     const std::string folder =
         platform::withTrailingSeparator(settings.ReadString("Options", "DataPath", ""));
     if (!platform::findFileIgnoringCase(folder, "mwpat.adt")) {
@@ -189,8 +189,8 @@ bool TfrmDataTransfer::Impl::build(std::string& text) {
     return true;
 }
 
-TfrmDataTransfer::TfrmDataTransfer(const std::string& settingsPath, ErrorReport& errors,
-                                   const Clock& clock, ControlIdSequence& controlIds)
+PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock,
+                           ControlIdSequence& controlIds)
     : d(std::make_unique<Impl>(settingsPath, clock, controlIds)) {
     try {
         d->open();
@@ -200,9 +200,9 @@ TfrmDataTransfer::TfrmDataTransfer(const std::string& settingsPath, ErrorReport&
     }
 }
 
-TfrmDataTransfer::~TfrmDataTransfer() = default;
+PracticeData::~PracticeData() = default;
 
-bool TfrmDataTransfer::BuildDemographicsMessage(std::string& text) {
+bool PracticeData::BuildDemographicsMessage(std::string& text) {
     try {
         return d->build(text);
     } catch (const std::exception& e) {
@@ -211,9 +211,9 @@ bool TfrmDataTransfer::BuildDemographicsMessage(std::string& text) {
     }
 }
 
-bool TfrmDataTransfer::CollectChartNumbers(std::vector<std::string>& charts,
-                                           const LocalDateTime& lastPullDate,
-                                           const KeepGoing& keepGoing) {
+bool PracticeData::CollectChartNumbers(std::vector<std::string>& charts,
+                                       const LocalDateTime& lastPullDate,
+                                       const KeepGoing& keepGoing) {
     charts.clear();
     try {
         if (!d->openError.empty())
@@ -226,11 +226,11 @@ bool TfrmDataTransfer::CollectChartNumbers(std::vector<std::string>& charts,
     }
 }
 
-const char* TfrmDataTransfer::stoppedText() {
+const char* PracticeData::stoppedText() {
     return texts::selectionStopped;
 }
 
-const Clock& TfrmDataTransfer::systemClock() {
+const Clock& PracticeData::systemClock() {
     static const SystemClock clock;
     return clock;
 }
