@@ -36,9 +36,20 @@ public:
         return true;
     }
 
+    // Each run of the Setup dialog takes the next outcome; Closed when none is left.
+    SetupOutcome runSetup() override {
+        shown.push_back({"Setup", ""});
+        if (setups.empty())
+            return {};
+        SetupOutcome outcome = setups.front();
+        setups.pop_front();
+        return outcome;
+    }
+
     std::vector<Shown> shown;
     std::deque<bool> answers;
     std::deque<std::string> texts;
+    std::deque<SetupOutcome> setups;
 };
 
 } // namespace quillory::test
