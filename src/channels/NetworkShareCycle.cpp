@@ -7,6 +7,7 @@
 #include "log/TransferLog.h"
 #include "platform/files/FileLookup.h"
 #include "platform/files/LockFile.h"
+#include "settings/Options.h"
 #include "settings/SettingsFile.h"
 
 #include <chrono>
@@ -33,9 +34,9 @@ class NetworkShareCycle::Run {
 public:
     Run(NetworkShareCycle& cycle, const KeepGoing& keepGoing, CycleSummary& summary)
         : cycle_(cycle), keepGoing_(keepGoing), summary_(summary), settings_(cycle.settingsPath_),
-          transferType_(settings_.ReadString("Options", "TransferType", "")),
-          request_(settings_.ReadString("Options", "NetworkRequest", "")),
-          result_(settings_.ReadString("Options", "NetworkResult", "")), folder_(result_) {}
+          transferType_(readOption(settings_, option::transferType)),
+          request_(readOption(settings_, option::networkRequest)),
+          result_(readOption(settings_, option::networkResult)), folder_(result_) {}
 
     void execute();
 
@@ -67,8 +68,7 @@ private:
 };
 
 void NetworkShareCycle::Run::execute() {
-    const LocalDateTime lastPull =
-        settings_.ReadDateTime("Options", "Last Pull Date", LocalDateTime::zero());
+    const LocalDateTime lastPull = readLastPullDate(settings_);
     const LocalDateTime start = cycle_.clock_.now();
     firstRun_ = isFirstRun();
     folder_.removeLeftovers();
@@ -80,7 +80,7 @@ void NetworkShareCycle::Run::execute() {
     // A chart that could not be delivered is collected again only while the pull date stays.
     if (summary_.stopped || summary_.notDelivered.count > 0)
         return;
-    settings_.WriteDateTime("Options", "Last Pull Date", start);
+    writeLastPullDate(settings_, start);
 }
 
 bool NetworkShareCycle::Run::isFirstRun() {

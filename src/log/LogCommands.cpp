@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "log/DbfTransferLog.h"
+#include "settings/Options.h"
 #include "settings/SettingsFile.h"
 
 namespace quillory {
@@ -12,19 +13,21 @@ LogCommands::LogCommands(std::string settingsPath, DbfTransferLog& log, LoggingS
       dialogs_(dialogs) {}
 
 void LogCommands::applyStartupSetting() {
-    const bool on = SettingsFile(settingsPath_).ReadString("Options", "Logging", "1") == "1";
+    const bool on = readOption(SettingsFile(settingsPath_), option::logging) == "1";
     logging_.set(on);
     menu_.setChecked(on, !on);
 }
 
 void LogCommands::turnLoggingOn() {
-    SettingsFile(settingsPath_).WriteString("Options", "Logging", "1");
+    SettingsFile settings(settingsPath_);
+    writeOption(settings, option::logging, "1");
     menu_.setChecked(true, false);
     logging_.set(true);
 }
 
 void LogCommands::turnLoggingOff() {
-    SettingsFile(settingsPath_).WriteString("Options", "Logging", "0");
+    SettingsFile settings(settingsPath_);
+    writeOption(settings, option::logging, "0");
     menu_.setChecked(false, true);
     logging_.set(false);
 }
@@ -37,7 +40,7 @@ void LogCommands::deleteLog() {
     menu_.setOnEnabled(false);
     logBusy = true;
     log_.deleteAllRecords();
-    const std::string logging = SettingsFile(settingsPath_).ReadString("Options", "Logging", "");
+    const std::string logging = readOption(SettingsFile(settingsPath_), option::logging, "");
     if (logging == "1" || logging == "0")
         menu_.setOnEnabled(true);
     dialogs_.showMessage("", "Log Deleted!");

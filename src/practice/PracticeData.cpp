@@ -7,6 +7,7 @@
 #include "practice/DemographicsMessage.h"
 #include "practice/PracticeFields.h"
 #include "practice/PracticeTexts.h"
+#include "settings/Options.h"
 #include "settings/SettingsFile.h"
 
 #include <optional>
@@ -82,8 +83,8 @@ struct PracticeData::Impl {
 
 void PracticeData::Impl::open() {
     const std::string folder =
-        platform::withTrailingSeparator(settings.ReadString("Options", "DataPath", ""));
-    caseByCaseNumber = settings.ReadString("Options", "CasePullBy", "") == "CaseByCaseNum";
+        platform::withTrailingSeparator(readOption(settings, option::dataPath));
+    caseByCaseNumber = readOption(settings, option::casePullBy) == "CaseByCaseNum";
     connection.connect(folder + "mwddf.add", "User", "tangelos");
     // The object lives for one piece of work and reads scattered records of a few tables.
     connection.setReadCache(readCacheBytesPerTable);
@@ -167,7 +168,7 @@ void PracticeData::Impl::readSources(std::string_view requestedChart, Demographi
 
 bool PracticeData::Impl::build(std::string& text) {
     const std::string folder =
-        platform::withTrailingSeparator(settings.ReadString("Options", "DataPath", ""));
+        platform::withTrailingSeparator(readOption(settings, option::dataPath));
     if (!platform::findFileIgnoringCase(folder, "mwpat.adt")) {
         text = texts::invalidDataPath;
         return false;

@@ -1,0 +1,141 @@
+#include "channels/ChannelHost.h"
+
+#include "channels/DbfSentDataTable.h"
+#include "channels/SerialQueryHandler.h"
+#include "channels/TcpQueryChannel.h"
+#include "log/DbfTransferLog.h"
+#include "settings/Options.h"
+
+#include <sys/stat.h>
+
+namespace quillory {
+
+namespace {
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+ChannelHost::ChannelHost(std::string settingsPath, QObject* parent)
+    : QObject(parent), settingsPath_(std::move(settingsPath)),
+      log_(std::make_unique<DbfTransferLog>(DbfTransferLog::pathBeside(settingsPath_))),
+      sentData_(std::make_unique<DbfSentDataTable>(DbfSentDataTable::pathBeside(settingsPath_))),
+      logging_(readOption(SettingsFile(settingsPath_), option::logging) == "1"),
+      cycle_(settingsPath_, *log_, *sentData_) {
+    cycleTimer_.setSingleShot(true);
+    cycleTimer_.setInterval(firstCycleMs);
+    connect(&cycleTimer_, &QTimer::timeout, this, &ChannelHost::onCycleTimer);
+    const ChannelErrorSink report = [this](const std::string& m) { reportFromAnyThread(m); };
+    tcp_ = std::make_unique<TcpQueryChannel>(*log_, logging_, settingsPath_, report);
+    serial_ = std::make_unique<SerialQueryHandler>(*log_, logging_, settingsPath_, report);
+}
+
+ChannelHost::~ChannelHost() {
+    stop();
+}
+
+// The TCP listener reports from its own thread; the sink expects this one.
+void ChannelHost::reportFromAnyThread(const std::string& message) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            if (onFailure_)
+                onFailure_(message);
+        },
+        Qt::QueuedConnection);
+}
+
+ChannelHost::StartResult ChannelHost::start(const std::string& transferType) {
+    stop();
+    errorText_.clear();
+    StartResult result = StartResult::NoChannel;
+    if (transferType == option::network)
+        result = startNetwork();
+    else if (transferType == option::serial)
+        result = startSerial();
+    else if (transferType == option::tcp)
+        result = startTcp();
+    else
+        errorText_ = "TransferType \"" + transferType + "\" names no channel";
+    if (result == StartResult::Started)
+        running_ = transferType;
+    return result;
+}
+
+ChannelHost::StartResult ChannelHost::startNetwork() {
+    const std::string folder = readOption(SettingsFile(settingsPath_), option::networkResult);
+    if (folder.empty() || !isFolder(folder)) {
+        errorText_ = folder.empty() ? "NetworkResult is empty"
+                                    : "NetworkResult \"" + folder + "\" is not an existing folder";
+        return StartResult::NoResultFolder;
+    }
+    cycleTimer_.start(); // at its current interval: 10 s until a cycle has run to its end
+    return StartResult::Started;
+}
+
+ChannelHost::StartResult ChannelHost::startSerial() {
+    const std::string port = readOption(SettingsFile(settingsPath_), option::commPort);
+    if (port.empty()) {
+        errorText_ = "CommPort is empty";
+        return StartResult::PortUnavailable;
+    }
+    if (!serial_->open(port)) {
+        errorText_ = serial_->errorText();
+        return StartResult::PortUnavailable;
+    }
+    return StartResult::Started;
+}
+
+ChannelHost::StartResult ChannelHost::startTcp() {
+    const std::string port = readOption(SettingsFile(settingsPath_), option::tcpPort);
+    const TcpQueryChannel::StartResult result = tcp_->start(port);
+    errorText_ = tcp_->errorText();
+    switch (result) {
+    case TcpQueryChannel::StartResult::Listening:
+        return StartResult::Started;
+    case TcpQueryChannel::StartResult::CannotListen:
+        return StartResult::TcpCannotListen;
+    case TcpQueryChannel::StartResult::NotListening:
+        break;
+    }
+    return StartResult::TcpNotListening;
+}
+
+void ChannelHost::stop() {
+    if (serial_ && serial_->isOpen())
+        serial_->close();
+    cycleTimer_.stop();
+    if (tcp_)
+        tcp_->stop();
+    running_.clear();
+}
+
+bool ChannelHost::channelAlive() const {
+    if (running_ == option::serial)
+        return serial_->isOpen();
+    if (running_ == option::tcp)
+        return tcp_->isListening();
+    return !running_.empty();
+}
+
+void ChannelHost::onCycleTimer() {
+    runCycleNow();
+}
+
+CycleSummary ChannelHost::runCycleNow() {
+    const CycleSummary summary = cycle_.runCycle(keepGoing_);
+    // A Setup command run from the cycle's event pump may have chosen another channel meanwhile;
+    // cycles then end with this one rather than go on beside it.
+    if (!summary.stopped && running_ == option::network) {
+        cycleTimer_.setInterval(cycleIntervalMs);
+        cycleTimer_.start();
+    }
+    if (onCycleFinished_)
+        onCycleFinished_(summary);
+    return summary;
+}
+
+} // namespace quillory

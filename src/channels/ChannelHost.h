@@ -1,0 +1,94 @@
+#pragma once
+
+#include "channels/NetworkShareCycle.h"
+#include "channels/QueryLog.h"
+#include "log/TransferLog.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quillory {
+
+class DbfSentDataTable;
+class DbfTransferLog;
+class SerialQueryHandler;
+class TcpQueryChannel;
+
+// Runs the one channel that TransferType names, for the tray program and `quillory-cli serve`
+// alike. It owns the transfer log, the sent-data table, the logging switch, the network-share
+// cycle with its timer, the TCP channel and the serial handler. Lives on the thread that made it,
+// which needs an event loop; the cycle runs on that thread from the timer.
+class ChannelHost : public QObject {
+public:
+    // Opens log.dbf and ZAVPatData.dbf beside the settings file; throws quillory::Error when
+    // either is missing or damaged.
+    explicit ChannelHost(std::string settingsPath, QObject* parent = nullptr);
+    ~ChannelHost() override;
+
+    enum class StartResult {
+        Started,
+        NoChannel,        // TransferType names none of the three channels
+        PortUnavailable,  // Serial: CommPort empty or the port cannot be opened
+        TcpCannotListen,  // TCP: TCPPort names no port, or the listener could not be made
+        TcpNotListening,  // TCP: the system refused the port (in use, no rights)
+        NoResultFolder,   // Network: NetworkResult empty or not an existing folder
+    };
+    // Stops what runs, then starts the channel named; its settings are read now. On failure
+    // errorText() says why and nothing runs.
+    StartResult start(const std::string& transferType);
+    // Stops every channel. A cycle in progress finishes its chart, and the timer stays off.
+    void stop();
+    const std::string& errorText() const { return errorText_; }
+    // The channel started last, or empty when none runs.
+    const std::string& runningChannel() const { return running_; }
+    // False once a started channel was lost (a serial line that hung up).
+    bool channelAlive() const;
+
+    // Asked before each chart and each selected row of a cycle: the tray pumps its events here
+    // and says whether the program is ending.
+    void setKeepGoing(KeepGoing keepGoing) { keepGoing_ = std::move(keepGoing); }
+    // Runs one cycle now, outside the timer (the timer is re-armed after it as usual).
+    CycleSummary runCycleNow();
+
+    DbfTransferLog& log() { return *log_; }
+    DbfSentDataTable& sentData() { return *sentData_; }
+    LoggingSwitch& logging() { return logging_; }
+    const std::string& settingsPath() const { return settingsPath_; }
+
+    static constexpr int firstCycleMs = NetworkShareCycle::firstIntervalMs;
+    static constexpr int cycleIntervalMs = NetworkShareCycle::intervalMs;
+
+    // Told, on this object's thread, of each failure the peer never sees: a log append, a lost
+    // port, a listener error.
+    void onChannelFailure(ChannelErrorSink sink) { onFailure_ = std::move(sink); }
+    // Told after every cycle, successful or not.
+    void onCycleFinished(std::function<void(const CycleSummary&)> done) {
+        onCycleFinished_ = std::move(done);
+    }
+
+private:
+    StartResult startNetwork();
+    StartResult startSerial();
+    StartResult startTcp();
+    void onCycleTimer();
+    void reportFromAnyThread(const std::string& message);
+
+    std::string settingsPath_;
+    std::unique_ptr<DbfTransferLog> log_;
+    std::unique_ptr<DbfSentDataTable> sentData_;
+    LoggingSwitch logging_;
+    NetworkShareCycle cycle_;
+    QTimer cycleTimer_;
+    std::unique_ptr<TcpQueryChannel> tcp_;
+    std::unique_ptr<SerialQueryHandler> serial_;
+    KeepGoing keepGoing_;
+    ChannelErrorSink onFailure_;
+    std::function<void(const CycleSummary&)> onCycleFinished_;
+    std::string running_;
+    std::string errorText_;
+};
+
+} // namespace quillory
