@@ -1,9 +1,12 @@
 #include "ChannelTestSupport.h"
 
+#include "channels/QueryExchange.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace quillory::test {
 
@@ -52,6 +55,15 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         QThread::msleep(2);
     }
     return done();
+}
+
+std::optional<std::size_t> receivedBytesNote(const std::string& request) {
+    static const std::regex note(R"( \[([0-9]+) bytes received\])");
+    std::smatch match;
+    const std::string tail = request.substr(std::min(request.size(), kMaxLoggedInvalidBytes));
+    if (!std::regex_match(tail, match, note))
+        return std::nullopt;
+    return std::stoul(match[1].str());
 }
 
 } // namespace quillory::test

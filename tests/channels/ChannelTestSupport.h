@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ inline const std::string kQuery = "MSH|^~\\&|LAB|ROR|QUILLORY|PRACTICE|202401011
                                   "SMIJA000|DEM\r";
 // kQuery without its last carriage return: what the peer gets back.
 inline const std::string kReply = kQuery.substr(0, kQuery.size() - 1);
+
+// N of a REQUEST cut to its first 64 KiB and ended by " [N bytes received]"; nothing when what
+// follows the first 64 KiB is not such a note.
+std::optional<std::size_t> receivedBytesNote(const std::string& request);
 
 inline std::string framed(const std::string& message) {
     return "\x0B" + message + "\x1C\r";

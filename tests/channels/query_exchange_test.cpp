@@ -48,6 +48,22 @@ TEST(AnswerFrame, OnlyAWellFormedQueryIsAnswered) {
     EXPECT_EQ(logRequestText("abc"), "abc        ");
 }
 
+TEST(InvalidRequestLogText, OnlyATextPast64KiBIsCutAndSaysSo) {
+    const std::string full(kMaxLoggedInvalidBytes, 'x');
+    const struct {
+        std::string text;
+        std::string logged;
+    } cases[] = {
+        {"", "        "},
+        {"\x0BMSH|abc\r", "\x0BMSH|abc\r        "},
+        {full, full + "        "},
+        {full + "y", full + " [65537 bytes received]"},
+        {full + std::string(1024 * 1024, 'y'), full + " [1114112 bytes received]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(invalidRequestLogText(c.text) == c.logged) << c.text.size() << " bytes";
+}
+
 TEST(TcpRequestText, CollectsUntilTheEndMarkerOrTheBound) {
     using State = TcpRequestText::State;
     const std::string big(kMaxRequestBytes, 'x');

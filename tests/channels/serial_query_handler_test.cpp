@@ -89,8 +89,9 @@ TEST_F(SerialQueryHandlerTest, OverlongNoiseIsDroppedAndLogged) {
     EXPECT_EQ(records[0].recPort, pty_.channelPath());
     EXPECT_EQ(records[0].repPort, pty_.channelPath());
     EXPECT_EQ(records[0].result, kInvalidRequest);
-    EXPECT_TRUE(records[0].request.substr(0, kMaxRequestBytes) ==
-                noise.substr(0, kMaxRequestBytes));
+    EXPECT_GT(receivedBytesNote(records[0].request).value_or(0), kMaxRequestBytes);
+    EXPECT_TRUE(records[0].request.substr(0, kMaxLoggedInvalidBytes) ==
+                noise.substr(0, kMaxLoggedInvalidBytes));
 
     pty_.write(framed(kQuery));
     EXPECT_EQ(pty_.read(kReply.size(), 2s), kReply);
