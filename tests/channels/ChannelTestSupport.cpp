@@ -57,6 +57,15 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return done();
 }
 
+void PrintTo(const LogRecord& record, std::ostream* out) {
+    constexpr std::size_t kShown = 80;
+    *out << "{" << record.transType << ", " << record.recPort << ", " << record.repPort << ", "
+         << ::testing::PrintToString(record.request.substr(0, kShown));
+    if (record.request.size() > kShown)
+        *out << "... (" << record.request.size() << " bytes)";
+    *out << ", " << record.result << "}";
+}
+
 std::optional<std::size_t> receivedBytesNote(const std::string& request) {
     static const std::regex note(R"( \[([0-9]+) bytes received\])");
     std::smatch match;

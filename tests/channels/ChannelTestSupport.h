@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct LogRecord {
     std::string transType, recPort, repPort, request, result;
     bool operator==(const LogRecord&) const = default;
 };
+// Shows a record in a failure message, with a long request cut short.
+void PrintTo(const LogRecord& record, std::ostream* out);
 
 // Keeps the records in memory; can be told to refuse appends.
 class FakeTransferLog : public TransferLog {

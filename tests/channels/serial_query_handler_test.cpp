@@ -4,7 +4,12 @@
 #include "ChannelTestSupport.h"
 #include "PtyPair.h"
 
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
 
 namespace quillory {
 namespace {
@@ -39,6 +44,13 @@ TEST_F(SerialQueryHandlerTest, AnswersEveryCompleteQuery) {
     std::vector<std::string> smallPieces;
     for (std::size_t i = 0; i < frame.size(); i += 7)
         smallPieces.push_back(frame.substr(i, 7));
+    // A start byte never occurs inside a message, so each one begins a new frame.
+    const std::string halfFrame = frame.substr(0, frame.size() / 2);
+    const std::string lostLastByte = frame.substr(0, frame.size() - 1); // the laboratory resends
+    const std::string junk = "\x0B" + std::string(1'000'000, 'j');
+    const LogRecord junkRecord{"Serial", pty_.channelPath(), pty_.channelPath(),
+                               junk.substr(0, 64 * 1024) + " [1000001 bytes received]",
+                               std::string(kInvalidRequest)};
     struct Case {
         const char* name;
         std::vector<std::string> writes;
@@ -57,6 +69,23 @@ TEST_F(SerialQueryHandlerTest, AnswersEveryCompleteQuery) {
         {"logging off", {frame}, false, kReply, {}},
         {"demographics", {framed(kMsh8 + "ADT^A28\rPID|1\r")}, true, "", {}},
         {"one segment", {framed(kMsh8 + "QRY^Q01\r")}, true, "", {}},
+        {"half a frame, then a query",
+         {halfFrame, frame},
+         true,
+         kReply,
+         {record(halfFrame, std::string(kInvalidRequest)), record(kReply, "I")}},
+        {"query resent after losing its last byte, logging off",
+         {lostLastByte, frame},
+         false,
+         kReply,
+         {record(lostLastByte, std::string(kInvalidRequest))}},
+        {"stray start byte", {"\x0B", frame}, true, kReply, {record(kReply, "I")}},
+        {"stray start byte and CR", {"\x0B\r" + frame}, true, kReply, {record(kReply, "I")}},
+        {"start byte, 1 MB of junk and a query in one write",
+         {junk + frame},
+         true,
+         kReply,
+         {junkRecord, record(kReply, "I")}},
     };
     for (const Case& c : cases) {
         FakeTransferLog log;
@@ -109,6 +138,52 @@ TEST_F(SerialQueryHandlerTest, FailingLogIsReportedAfterTheReply) {
     EXPECT_NE(errors_[0].find("log.dbf is locked"), std::string::npos);
 }
 
+TEST_F(SerialQueryHandlerTest, EmptyReadsCausedByASecondReaderKeepThePortOpen) {
+    // Another program reading the same tty takes the bytes between the moment the line shows them
+    // and our read, which then comes back empty. Its notifier is made first, so it reads first.
+    const int other = ::open(pty_.channelPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    std::string taken;
+    auto otherReader = std::make_unique<QSocketNotifier>(other, QSocketNotifier::Read);
+    QObject::connect(otherReader.get(), &QSocketNotifier::activated, [&] {
+        char bytes[256];
+        for (ssize_t n; (n = ::read(other, bytes, sizeof bytes)) > 0;)
+            taken.append(bytes, std::size_t(n));
+    });
+    FakeTransferLog log;
+    SerialQueryHandler handler(log, logging_, settings_.path(),
+                               [&](const std::string& m) { errors_.push_back(m); });
+    ASSERT_TRUE(handler.open(pty_.channelPath())) << handler.errorText();
+    // Three times, further apart in all than any grace period for a hang-up.
+    for (const std::string expected : {"a", "ab", "abc"}) {
+        pty_.write(expected.substr(expected.size() - 1));
+        ASSERT_TRUE(pumpUntil([&] { return taken == expected; }, 2s)) << taken;
+        pumpUntil([] { return false; }, 600ms);
+        EXPECT_TRUE(handler.isOpen()) << expected;
+    }
+    otherReader.reset();
+    ::close(other);
+    pty_.write(framed(kQuery));
+    EXPECT_EQ(pty_.read(kReply.size(), 2s), kReply);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SerialQueryHandlerTest, AnOpenPortIsRefusedUnderEveryName) {
+    const std::string alias = settings_.dir() + "/alias";
+    ASSERT_EQ(::symlink(pty_.channelPath().c_str(), alias.c_str()), 0);
+    const std::string device = std::filesystem::canonical(pty_.channelPath()).string();
+    FakeTransferLog log;
+    SerialQueryHandler first(log, logging_, settings_.path());
+    SerialQueryHandler second(log, logging_, settings_.path());
+    ASSERT_TRUE(first.open(pty_.channelPath())) << first.errorText();
+    for (const std::string& name : {pty_.channelPath(), alias, device}) {
+        EXPECT_FALSE(second.open(name)) << name;
+        EXPECT_NE(second.errorText().find(name), std::string::npos) << second.errorText();
+    }
+    first.close();
+    EXPECT_TRUE(second.open(alias)) << second.errorText();
+}
+
 TEST_F(SerialQueryHandlerTest, OpenFailsForAMissingPortAndNoticesALostOne) {
     FakeTransferLog log;
     SerialQueryHandler handler(log, logging_, settings_.path(),
@@ -121,6 +196,8 @@ TEST_F(SerialQueryHandlerTest, OpenFailsForAMissingPortAndNoticesALostOne) {
     pty_.hangUp();
     EXPECT_TRUE(pumpUntil([&] { return !handler.isOpen(); }, 5s));
     EXPECT_EQ(errors_.size(), 1u);
+    for (const std::string& error : errors_)
+        EXPECT_NE(error.find("the serial line was hung up"), std::string::npos) << error;
 }
 
 } // namespace
