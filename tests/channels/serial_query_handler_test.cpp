@@ -5,6 +5,7 @@
 #include "PtyPair.h"
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -144,22 +145,28 @@ TEST_F(SerialQueryHandlerTest, EmptyReadsCausedByASecondReaderKeepThePortOpen) {
     const int other = ::open(pty_.channelPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(other, 0);
     std::string taken;
+    // Qt reports an empty read with the thread's last error number: after a stale EIO it is a
+    // resource error, and Qt stops watching the line.
+    int staleError = 0;
     auto otherReader = std::make_unique<QSocketNotifier>(other, QSocketNotifier::Read);
     QObject::connect(otherReader.get(), &QSocketNotifier::activated, [&] {
         char bytes[256];
         for (ssize_t n; (n = ::read(other, bytes, sizeof bytes)) > 0;)
             taken.append(bytes, std::size_t(n));
+        errno = staleError;
     });
     FakeTransferLog log;
     SerialQueryHandler handler(log, logging_, settings_.path(),
                                [&](const std::string& m) { errors_.push_back(m); });
     ASSERT_TRUE(handler.open(pty_.channelPath())) << handler.errorText();
-    // Three times, further apart in all than any grace period for a hang-up.
-    for (const std::string expected : {"a", "ab", "abc"}) {
-        pty_.write(expected.substr(expected.size() - 1));
-        ASSERT_TRUE(pumpUntil([&] { return taken == expected; }, 2s)) << taken;
+    // Further apart in all than any grace period for a hang-up.
+    const std::pair<std::string, int> steps[] = {{"a", 0}, {"b", EIO}, {"c", 0}};
+    for (const auto& [byte, error] : steps) {
+        staleError = error;
+        pty_.write(byte);
+        ASSERT_TRUE(pumpUntil([&] { return taken.ends_with(byte); }, 2s)) << taken;
         pumpUntil([] { return false; }, 600ms);
-        EXPECT_TRUE(handler.isOpen()) << expected;
+        EXPECT_TRUE(handler.isOpen()) << byte;
     }
     otherReader.reset();
     ::close(other);
