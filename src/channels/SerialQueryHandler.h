@@ -16,7 +16,8 @@ std::string serialDevicePath(std::string_view commPort);
 
 // The serial query channel: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
 // It runs on the thread that opens it, which needs an event loop. The receive buffer lives as
-// long as this object, across close and open.
+// long as this object, across close and open. A hung-up line (see SerialHangUpWatch) closes the
+// port and is reported.
 class SerialQueryHandler {
 public:
     SerialQueryHandler(TransferLog& log, const LoggingSwitch& logging, std::string settingsPath,
