@@ -68,6 +68,10 @@ void textHelpers(std::string_view text, char delimiter) {
         check(text.find(stripped) != std::string_view::npos);
     if (HasCompleteFrame(text))
         checkAnswer(text);
+    const std::string logged = invalidRequestLogText(text);
+    check(logged.size() <= kMaxLoggedInvalidBytes + 64 &&
+          logged.compare(0, std::min(text.size(), kMaxLoggedInvalidBytes), text, 0,
+                         kMaxLoggedInvalidBytes) == 0);
     const std::string result = ReplyResultText(text);
     check(result == "Data Sent OK" || text.find(result) != std::string_view::npos);
 }
@@ -98,20 +102,21 @@ void tcp(const std::vector<std::string_view>& pieces, std::string_view whole, st
 
 void serial(const std::vector<std::string_view>& pieces, std::size_t limit) {
     SerialReceiveBuffer buffer(limit);
-    std::size_t largest = 0;
     for (std::string_view piece : pieces) {
-        largest = std::max(largest, piece.size());
         for (const SerialReceiveBuffer::Event& event : buffer.append(piece)) {
-            if (event.kind == SerialReceiveBuffer::Event::Kind::Overflow) {
+            if (event.kind == SerialReceiveBuffer::Event::Kind::Invalid) {
                 check(!event.text.empty());
                 continue;
             }
             const std::string& frame = event.text;
             check(frame.size() >= 1 + kFrameEnd.size() && frame.front() == kFrameStart);
+            check(frame.find(kFrameStart, 1) == std::string::npos);
             check(frame.find(kFrameEnd) == frame.size() - kFrameEnd.size());
             checkAnswer(frame);
         }
-        check(buffer.pending().size() <= limit + largest);
+        const std::string& pending = buffer.pending();
+        check(pending.size() <= limit);
+        check(pending.find(kFrameStart, 1) == std::string::npos);
     }
 }
 

@@ -12,6 +12,14 @@ std::string logRequestText(std::string_view text) {
     return request;
 }
 
+std::string invalidRequestLogText(std::string_view text) {
+    if (text.size() <= kMaxLoggedInvalidBytes)
+        return logRequestText(text);
+    std::string request(text.substr(0, kMaxLoggedInvalidBytes));
+    request.append(" [").append(std::to_string(text.size())).append(" bytes received]");
+    return request;
+}
+
 FrameAnswer answerFrame(std::string_view received) {
     FrameAnswer answer;
     std::string request = StripFrame(received);

@@ -12,8 +12,17 @@ inline constexpr std::string_view kInvalidRequest = "Invalid HL7 Request!";
 // Received text beyond this without a complete frame is dropped: no real query comes near it.
 inline constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
 
+// An invalid request is logged with at most this much of its text: anyone who reaches a channel
+// can send garbage, and it must not fill the disk through the log's memo file.
+inline constexpr std::size_t kMaxLoggedInvalidBytes = 64 * 1024;
+
 // The REQUEST field of a log record: the text followed by exactly eight spaces.
 std::string logRequestText(std::string_view text);
+
+// The REQUEST field of an invalid request. Up to kMaxLoggedInvalidBytes it is logRequestText(text);
+// a longer text is cut there and ends in " [N bytes received]" instead of the eight spaces, N being
+// its whole length, so that a cut record cannot pass for a complete one.
+std::string invalidRequestLogText(std::string_view text);
 
 struct FrameAnswer {
     bool isQuery = false;  // MSH-9 is exactly "QRY^Q01"

@@ -19,7 +19,7 @@ void QueryLog::answered(const std::string& port, std::string_view request,
 }
 
 void QueryLog::invalid(const std::string& port, std::string_view received) {
-    log_.AppendLogRecord(setting("TransferType"), port, port, logRequestText(received),
+    log_.AppendLogRecord(setting("TransferType"), port, port, invalidRequestLogText(received),
                          std::string(kInvalidRequest));
 }
 

@@ -22,7 +22,8 @@ public:
 
     // An answered query; written only while the logging switch is on.
     void answered(const std::string& port, std::string_view request, const std::string& result);
-    // Text that never formed a complete frame; written whatever the switch says.
+    // Text that never formed a complete frame; written whatever the switch says, with at most
+    // its first kMaxLoggedInvalidBytes.
     void invalid(const std::string& port, std::string_view received);
 
     std::string setting(std::string_view key) const;

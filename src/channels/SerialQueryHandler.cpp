@@ -2,7 +2,24 @@
 
 #include "channels/QueryExchange.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace quillory {
+
+namespace {
+
+// Qt names the port's lock after the path it opens, so a second name for the same tty (a symlink
+// such as /dev/serial/by-id/..., or one made by hand) would get a lock of its own and open the tty
+// twice. The port is therefore opened, and locked, under the path the name leads to. A path that
+// does not resolve is kept as it is, so that the open fails with the system's reason.
+std::string realDevicePath(const std::string& device) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(device, error);
+    return error ? device : real.string();
+}
+
+} // namespace
 
 std::string serialDevicePath(std::string_view commPort) {
     if (commPort.empty() || commPort.front() == '/')
@@ -15,18 +32,7 @@ SerialQueryHandler::SerialQueryHandler(TransferLog& log, const LoggingSwitch& lo
     : log_(log, logging, std::move(settingsPath)), onError_(std::move(onError)) {
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { receive(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
-                     [this](QSerialPort::SerialPortError error) {
-                         // The device went away: unplugged (resource error), or a hung-up
-                         // line whose reads fail at once and would otherwise fail forever.
-                         const bool lost =
-                             error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
-                         if (lost && port_.isOpen()) {
-                             report("Serial port " + port_.portName().toStdString() +
-                                    " stopped working and was closed (" +
-                                    port_.errorString().toStdString() + ")");
-                             port_.close();
-                         }
-                     });
+                     [this](QSerialPort::SerialPortError error) { portFailed(error); });
 }
 
 SerialQueryHandler::~SerialQueryHandler() {
@@ -37,18 +43,21 @@ SerialQueryHandler::~SerialQueryHandler() {
 bool SerialQueryHandler::open(std::string_view commPort) {
     close();
     errorText_.clear();
-    const std::string device = serialDevicePath(commPort);
-    if (device.empty()) {
+    device_ = serialDevicePath(commPort);
+    if (device_.empty()) {
         errorText_ = "no serial port is set (CommPort)";
         return false;
     }
-    port_.setPortName(QString::fromStdString(device));
+    const std::string real = realDevicePath(device_);
+    port_.setPortName(QString::fromStdString(real));
     configure();
     if (!port_.open(QIODevice::ReadWrite)) {
-        errorText_ = device + ": " + port_.errorString().toStdString();
+        errorText_ = device_ + (real != device_ ? " (" + real + ")" : "") + ": " +
+                     port_.errorString().toStdString();
         port_.clearError();
         return false;
     }
+    hangUp_ = {};
     // A pseudo-terminal has no modem lines, so these fail there; that is no reason to refuse.
     port_.setDataTerminalReady(false);
     port_.setRequestToSend(false);
@@ -71,24 +80,20 @@ void SerialQueryHandler::close() {
 
 void SerialQueryHandler::receive() {
     const QByteArray bytes = port_.readAll();
+    if (!bytes.isEmpty())
+        hangUp_.dataArrived();
     for (const SerialReceiveBuffer::Event& event :
          buffer_.append({bytes.constData(), std::size_t(bytes.size())})) {
-        if (event.kind == SerialReceiveBuffer::Event::Kind::Frame) {
+        if (event.kind == SerialReceiveBuffer::Event::Kind::Frame)
             answer(event.text);
-            continue;
-        }
-        try {
-            const std::string port = log_.setting("CommPort");
-            log_.invalid(port, event.text);
-        } catch (const std::exception& e) {
-            report(std::string("Serial query: ") + e.what());
-        }
+        else
+            logInvalid(event.text);
     }
 }
 
 void SerialQueryHandler::answer(std::string_view frame) {
     const FrameAnswer answer = answerFrame(frame);
-    if (!answer.isQuery)
+    if (!answer.isQuery || !port_.isOpen()) // closed by a hang-up noticed while writing
         return;
     port_.write(answer.reply.data(), qint64(answer.reply.size()));
     try {
@@ -97,6 +102,31 @@ void SerialQueryHandler::answer(std::string_view frame) {
     } catch (const std::exception& e) {
         report(std::string("Serial query: ") + e.what());
     }
+}
+
+void SerialQueryHandler::logInvalid(std::string_view text) {
+    try {
+        const std::string port = log_.setting("CommPort");
+        log_.invalid(port, text);
+    } catch (const std::exception& e) {
+        report(std::string("Serial query: ") + e.what());
+    }
+}
+
+void SerialQueryHandler::portFailed(QSerialPort::SerialPortError error) {
+    // Other errors (a failed setting, a refused write) leave the line usable.
+    if ((error != QSerialPort::ReadError && error != QSerialPort::ResourceError) || !port_.isOpen())
+        return;
+    if (hangUp_.readFailed(SerialHangUpWatch::Clock::now())) {
+        report("Serial port " + device_ +
+               " stopped working and was closed (the serial line was hung up)");
+        port_.close();
+        return;
+    }
+    port_.clearError();
+    // After a resource error Qt stops watching the line. Reading resumes it; a hung-up line then
+    // fails again at once, and bytes that arrived meanwhile are handled.
+    receive();
 }
 
 void SerialQueryHandler::report(const std::string& message) {

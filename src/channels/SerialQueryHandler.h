@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/QueryLog.h"
+#include "channels/SerialHangUpWatch.h"
 #include "channels/SerialReceiveBuffer.h"
 
 #include <QSerialPort>
@@ -15,7 +16,8 @@ std::string serialDevicePath(std::string_view commPort);
 
 // The serial query channel: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
 // It runs on the thread that opens it, which needs an event loop. The receive buffer lives as
-// long as this object, across close and open.
+// long as this object, across close and open. A hung-up line (see SerialHangUpWatch) closes the
+// port and is reported.
 class SerialQueryHandler {
 public:
     SerialQueryHandler(TransferLog& log, const LoggingSwitch& logging, std::string settingsPath,
@@ -24,8 +26,8 @@ public:
     SerialQueryHandler(const SerialQueryHandler&) = delete;
     SerialQueryHandler& operator=(const SerialQueryHandler&) = delete;
 
-    // Opens the port exclusively; an open port is closed first. False, with errorText(), when
-    // it cannot be opened.
+    // Opens the port exclusively, under every name that leads to the same device; an open port is
+    // closed first. False, with errorText(), when it cannot be opened.
     bool open(std::string_view commPort);
     void close();
     bool isOpen() const { return port_.isOpen(); }
@@ -35,10 +37,14 @@ private:
     void configure();
     void receive();
     void answer(std::string_view frame);
+    void logInvalid(std::string_view text);
+    void portFailed(QSerialPort::SerialPortError error);
     void report(const std::string& message);
 
     QSerialPort port_;
+    std::string device_; // as the setting names it, for messages
     SerialReceiveBuffer buffer_;
+    SerialHangUpWatch hangUp_;
     QueryLog log_;
     ChannelErrorSink onError_;
     std::string errorText_;

@@ -1,9 +1,12 @@
 #include "ChannelTestSupport.h"
 
+#include "channels/QueryExchange.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace quillory::test {
 
@@ -52,6 +55,24 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         QThread::msleep(2);
     }
     return done();
+}
+
+void PrintTo(const LogRecord& record, std::ostream* out) {
+    constexpr std::size_t kShown = 80;
+    *out << "{" << record.transType << ", " << record.recPort << ", " << record.repPort << ", "
+         << ::testing::PrintToString(record.request.substr(0, kShown));
+    if (record.request.size() > kShown)
+        *out << "... (" << record.request.size() << " bytes)";
+    *out << ", " << record.result << "}";
+}
+
+std::optional<std::size_t> receivedBytesNote(const std::string& request) {
+    static const std::regex note(R"( \[([0-9]+) bytes received\])");
+    std::smatch match;
+    const std::string tail = request.substr(std::min(request.size(), kMaxLoggedInvalidBytes));
+    if (!std::regex_match(tail, match, note))
+        return std::nullopt;
+    return std::stoul(match[1].str());
 }
 
 } // namespace quillory::test

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ struct LogRecord {
     std::string transType, recPort, repPort, request, result;
     bool operator==(const LogRecord&) const = default;
 };
+// Shows a record in a failure message, with a long request cut short.
+void PrintTo(const LogRecord& record, std::ostream* out);
 
 // Keeps the records in memory; can be told to refuse appends.
 class FakeTransferLog : public TransferLog {
@@ -66,6 +70,10 @@ inline const std::string kQuery = "MSH|^~\\&|LAB|ROR|QUILLORY|PRACTICE|202401011
                                   "SMIJA000|DEM\r";
 // kQuery without its last carriage return: what the peer gets back.
 inline const std::string kReply = kQuery.substr(0, kQuery.size() - 1);
+
+// N of a REQUEST cut to its first 64 KiB and ended by " [N bytes received]"; nothing when what
+// follows the first 64 KiB is not such a note.
+std::optional<std::size_t> receivedBytesNote(const std::string& request);
 
 inline std::string framed(const std::string& message) {
     return "\x0B" + message + "\x1C\r";

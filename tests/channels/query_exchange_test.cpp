@@ -1,5 +1,6 @@
 #include "channels/Hl7Text.h"
 #include "channels/QueryExchange.h"
+#include "channels/SerialHangUpWatch.h"
 #include "channels/SerialQueryHandler.h"
 #include "channels/SerialReceiveBuffer.h"
 #include "channels/TcpQueryChannel.h"
@@ -46,6 +47,22 @@ TEST(AnswerFrame, OnlyAWellFormedQueryIsAnswered) {
     }
     EXPECT_EQ(answerFrame(framed(kQuery)).reply, kReply);
     EXPECT_EQ(logRequestText("abc"), "abc        ");
+}
+
+TEST(InvalidRequestLogText, OnlyATextPast64KiBIsCutAndSaysSo) {
+    const std::string full(kMaxLoggedInvalidBytes, 'x');
+    const struct {
+        std::string text;
+        std::string logged;
+    } cases[] = {
+        {"", "        "},
+        {"\x0BMSH|abc\r", "\x0BMSH|abc\r        "},
+        {full, full + "        "},
+        {full + "y", full + " [65537 bytes received]"},
+        {full + std::string(1024 * 1024, 'y'), full + " [1114112 bytes received]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(invalidRequestLogText(c.text) == c.logged) << c.text.size() << " bytes";
 }
 
 TEST(TcpRequestText, CollectsUntilTheEndMarkerOrTheBound) {
@@ -127,6 +144,55 @@ TEST(SerialReceiveBuffer, HandsOutEveryFrameOnce) {
     }
 }
 
+TEST(SerialReceiveBuffer, EachStartByteBeginsANewFrame) {
+    using Kind = SerialReceiveBuffer::Event::Kind;
+    using Events = std::vector<std::pair<Kind, std::string>>;
+    const std::string frame = framed(kQuery);
+    const std::string half = frame.substr(0, frame.size() / 2);
+    const std::string lostLastByte = frame.substr(0, frame.size() - 1);
+    const std::string junk = "\x0B" + std::string(1'000'000, 'j');
+    const std::string start(1, kFrameStart);
+    const struct {
+        const char* name;
+        std::vector<std::string> reads;
+        Events events;
+    } cases[] = {
+        {"half a frame, then a query",
+         {half, frame},
+         {{Kind::Invalid, half}, {Kind::Frame, frame}}},
+        {"resent query in the same read",
+         {lostLastByte + frame},
+         {{Kind::Invalid, lostLastByte}, {Kind::Frame, frame}}},
+        {"stray start byte", {"\x0B", frame}, {{Kind::Frame, frame}}},
+        {"stray start byte and CR", {"\x0B\r" + frame}, {{Kind::Frame, frame}}},
+        {"start bytes with blanks, line feeds and zero bytes",
+         {"\x0B \t\n", std::string("\x0B\0\r\n\x0B", 5), frame},
+         {{Kind::Frame, frame}}},
+        {"a start byte and one letter is more than noise",
+         {"\x0BM", frame},
+         {{Kind::Invalid, "\x0BM"}, {Kind::Frame, frame}}},
+        {"start byte, 1 MB of junk and a query in one read",
+         {junk + frame},
+         {{Kind::Invalid, junk}, {Kind::Frame, frame}}},
+        {"many cut-off frames in one read",
+         {start + "a" + start + "b" + start + start + "c" + frame},
+         {{Kind::Invalid, start + "a"},
+          {Kind::Invalid, start + "b"},
+          {Kind::Invalid, start + "c"},
+          {Kind::Frame, frame}}},
+    };
+    for (const auto& c : cases) {
+        SerialReceiveBuffer buffer;
+        Events events;
+        for (const std::string& read : c.reads) {
+            for (auto& event : buffer.append(read))
+                events.emplace_back(event.kind, std::move(event.text));
+        }
+        EXPECT_TRUE(events == c.events) << c.name << ": " << events.size() << " events";
+        EXPECT_EQ(buffer.pending(), "") << c.name;
+    }
+}
+
 TEST(SerialReceiveBuffer, PassingTheBoundDropsAllBeforeTheLastStartByte) {
     using Kind = SerialReceiveBuffer::Event::Kind;
     const std::string junk(kMaxRequestBytes, 'j');
@@ -153,7 +219,7 @@ TEST(SerialReceiveBuffer, PassingTheBoundDropsAllBeforeTheLastStartByte) {
                 events.push_back(std::move(event));
         }
         ASSERT_EQ(events.size(), 1u) << c.name;
-        EXPECT_EQ(events[0].kind, Kind::Overflow) << c.name;
+        EXPECT_EQ(events[0].kind, Kind::Invalid) << c.name;
         EXPECT_TRUE(events[0].text == c.dropped) << c.name;
         EXPECT_EQ(buffer.pending(), c.pending) << c.name;
         // The buffer still works afterwards, once a pending frame is ended.
@@ -161,6 +227,48 @@ TEST(SerialReceiveBuffer, PassingTheBoundDropsAllBeforeTheLastStartByte) {
         ASSERT_FALSE(after.empty()) << c.name;
         EXPECT_EQ(after.back().kind, Kind::Frame) << c.name;
         EXPECT_EQ(answerFrame(after.back().text).reply, kReply) << c.name;
+    }
+}
+
+TEST(SerialHangUpWatch, OnlyFailedReadsWithoutDataOrPauseForOneSecondAreAHangUp) {
+    // Steps at whole milliseconds: a failed read, or data.
+    struct Step {
+        int ms;
+        bool data;
+    };
+    const auto failing = [](int from, int to, int every) {
+        std::vector<Step> steps;
+        for (int ms = from; ms <= to; ms += every)
+            steps.push_back({ms, false});
+        return steps;
+    };
+    const auto join = [](std::vector<Step> a, const std::vector<Step>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::optional<int> hungUpAt;
+    } cases[] = {
+        {"one empty read", {{0, false}}, {}},
+        {"failing without end", failing(0, 1500, 1), 1000},
+        {"data restarts the wait",
+         join(join(failing(0, 900, 10), {{905, true}}), failing(910, 2000, 10)), 1910},
+        {"pauses between failed reads", failing(0, 5000, 300), {}},
+        {"a second failed read long after the first", {{0, false}, {5000, false}}, {}},
+    };
+    for (const auto& c : cases) {
+        SerialHangUpWatch watch;
+        std::optional<int> hungUpAt;
+        const SerialHangUpWatch::Clock::time_point origin{};
+        for (const Step& step : c.steps) {
+            if (step.data)
+                watch.dataArrived();
+            else if (watch.readFailed(origin + std::chrono::milliseconds(step.ms)) && !hungUpAt)
+                hungUpAt = step.ms;
+        }
+        EXPECT_EQ(hungUpAt, c.hungUpAt) << c.name;
     }
 }
 

@@ -4,7 +4,13 @@
 #include "ChannelTestSupport.h"
 #include "PtyPair.h"
 
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
 
 namespace quillory {
 namespace {
@@ -39,6 +45,13 @@ TEST_F(SerialQueryHandlerTest, AnswersEveryCompleteQuery) {
     std::vector<std::string> smallPieces;
     for (std::size_t i = 0; i < frame.size(); i += 7)
         smallPieces.push_back(frame.substr(i, 7));
+    // A start byte never occurs inside a message, so each one begins a new frame.
+    const std::string halfFrame = frame.substr(0, frame.size() / 2);
+    const std::string lostLastByte = frame.substr(0, frame.size() - 1); // the laboratory resends
+    const std::string junk = "\x0B" + std::string(1'000'000, 'j');
+    const LogRecord junkRecord{"Serial", pty_.channelPath(), pty_.channelPath(),
+                               junk.substr(0, 64 * 1024) + " [1000001 bytes received]",
+                               std::string(kInvalidRequest)};
     struct Case {
         const char* name;
         std::vector<std::string> writes;
@@ -57,6 +70,23 @@ TEST_F(SerialQueryHandlerTest, AnswersEveryCompleteQuery) {
         {"logging off", {frame}, false, kReply, {}},
         {"demographics", {framed(kMsh8 + "ADT^A28\rPID|1\r")}, true, "", {}},
         {"one segment", {framed(kMsh8 + "QRY^Q01\r")}, true, "", {}},
+        {"half a frame, then a query",
+         {halfFrame, frame},
+         true,
+         kReply,
+         {record(halfFrame, std::string(kInvalidRequest)), record(kReply, "I")}},
+        {"query resent after losing its last byte, logging off",
+         {lostLastByte, frame},
+         false,
+         kReply,
+         {record(lostLastByte, std::string(kInvalidRequest))}},
+        {"stray start byte", {"\x0B", frame}, true, kReply, {record(kReply, "I")}},
+        {"stray start byte and CR", {"\x0B\r" + frame}, true, kReply, {record(kReply, "I")}},
+        {"start byte, 1 MB of junk and a query in one write",
+         {junk + frame},
+         true,
+         kReply,
+         {junkRecord, record(kReply, "I")}},
     };
     for (const Case& c : cases) {
         FakeTransferLog log;
@@ -89,8 +119,9 @@ TEST_F(SerialQueryHandlerTest, OverlongNoiseIsDroppedAndLogged) {
     EXPECT_EQ(records[0].recPort, pty_.channelPath());
     EXPECT_EQ(records[0].repPort, pty_.channelPath());
     EXPECT_EQ(records[0].result, kInvalidRequest);
-    EXPECT_TRUE(records[0].request.substr(0, kMaxRequestBytes) ==
-                noise.substr(0, kMaxRequestBytes));
+    EXPECT_GT(receivedBytesNote(records[0].request).value_or(0), kMaxRequestBytes);
+    EXPECT_TRUE(records[0].request.substr(0, kMaxLoggedInvalidBytes) ==
+                noise.substr(0, kMaxLoggedInvalidBytes));
 
     pty_.write(framed(kQuery));
     EXPECT_EQ(pty_.read(kReply.size(), 2s), kReply);
@@ -108,6 +139,58 @@ TEST_F(SerialQueryHandlerTest, FailingLogIsReportedAfterTheReply) {
     EXPECT_NE(errors_[0].find("log.dbf is locked"), std::string::npos);
 }
 
+TEST_F(SerialQueryHandlerTest, EmptyReadsCausedByASecondReaderKeepThePortOpen) {
+    // Another program reading the same tty takes the bytes between the moment the line shows them
+    // and our read, which then comes back empty. Its notifier is made first, so it reads first.
+    const int other = ::open(pty_.channelPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    std::string taken;
+    // Qt reports an empty read with the thread's last error number: after a stale EIO it is a
+    // resource error, and Qt stops watching the line.
+    int staleError = 0;
+    auto otherReader = std::make_unique<QSocketNotifier>(other, QSocketNotifier::Read);
+    QObject::connect(otherReader.get(), &QSocketNotifier::activated, [&] {
+        char bytes[256];
+        for (ssize_t n; (n = ::read(other, bytes, sizeof bytes)) > 0;)
+            taken.append(bytes, std::size_t(n));
+        errno = staleError;
+    });
+    FakeTransferLog log;
+    SerialQueryHandler handler(log, logging_, settings_.path(),
+                               [&](const std::string& m) { errors_.push_back(m); });
+    ASSERT_TRUE(handler.open(pty_.channelPath())) << handler.errorText();
+    // Further apart in all than any grace period for a hang-up.
+    const std::pair<std::string, int> steps[] = {{"a", 0}, {"b", EIO}, {"c", 0}};
+    for (const auto& [byte, error] : steps) {
+        staleError = error;
+        pty_.write(byte);
+        ASSERT_TRUE(pumpUntil([&] { return taken.ends_with(byte); }, 2s)) << taken;
+        pumpUntil([] { return false; }, 600ms);
+        EXPECT_TRUE(handler.isOpen()) << byte;
+    }
+    otherReader.reset();
+    ::close(other);
+    pty_.write(framed(kQuery));
+    EXPECT_EQ(pty_.read(kReply.size(), 2s), kReply);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SerialQueryHandlerTest, AnOpenPortIsRefusedUnderEveryName) {
+    const std::string alias = settings_.dir() + "/alias";
+    ASSERT_EQ(::symlink(pty_.channelPath().c_str(), alias.c_str()), 0);
+    const std::string device = std::filesystem::canonical(pty_.channelPath()).string();
+    FakeTransferLog log;
+    SerialQueryHandler first(log, logging_, settings_.path());
+    SerialQueryHandler second(log, logging_, settings_.path());
+    ASSERT_TRUE(first.open(pty_.channelPath())) << first.errorText();
+    for (const std::string& name : {pty_.channelPath(), alias, device}) {
+        EXPECT_FALSE(second.open(name)) << name;
+        EXPECT_NE(second.errorText().find(name), std::string::npos) << second.errorText();
+    }
+    first.close();
+    EXPECT_TRUE(second.open(alias)) << second.errorText();
+}
+
 TEST_F(SerialQueryHandlerTest, OpenFailsForAMissingPortAndNoticesALostOne) {
     FakeTransferLog log;
     SerialQueryHandler handler(log, logging_, settings_.path(),
@@ -120,6 +203,8 @@ TEST_F(SerialQueryHandlerTest, OpenFailsForAMissingPortAndNoticesALostOne) {
     pty_.hangUp();
     EXPECT_TRUE(pumpUntil([&] { return !handler.isOpen(); }, 5s));
     EXPECT_EQ(errors_.size(), 1u);
+    for (const std::string& error : errors_)
+        EXPECT_NE(error.find("the serial line was hung up"), std::string::npos) << error;
 }
 
 } // namespace

@@ -53,6 +53,7 @@ TEST_F(TcpQueryChannelTest, OneExchangePerConnection) {
     withZero.insert(withZero.find("SMIJA"), 1, '\0');
     const std::string longQuery = kMsh8 + "QRY^Q01\rQRD|1|R|I|" + std::string(100'000, 'L') + "\r";
     const std::string frame = framed(kQuery);
+    const std::string garbage(200 * 1024, 'g');
     struct Case {
         const char* name;
         std::vector<std::string> pieces;
@@ -108,6 +109,12 @@ TEST_F(TcpQueryChannelTest, OneExchangePerConnection) {
          true,
          "",
          {{"MSH|abc\r\x1C\r" + kSpaces, "Invalid HL7 Request!"}}},
+        {"200 KiB of garbage: only its first 64 KiB logged",
+         {garbage},
+         true,
+         true,
+         "",
+         {{garbage.substr(0, 64 * 1024) + " [204800 bytes received]", "Invalid HL7 Request!"}}},
     };
     for (const Case& c : cases) {
         FakeTransferLog log;
@@ -195,9 +202,12 @@ TEST_F(TcpQueryChannelTest, TextPastOneMebibyteEndsAtOnce) {
     const std::vector<LogRecord> records = log.records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].result, kInvalidRequest);
-    EXPECT_GT(records[0].request.size(), kMaxRequestBytes);
-    EXPECT_LE(records[0].request.size(), kMaxRequestBytes + 64 * 1024 + 8);
-    EXPECT_EQ(records[0].request.substr(0, 10), flood.substr(0, 10));
+    const std::optional<std::size_t> received = receivedBytesNote(records[0].request);
+    ASSERT_TRUE(received) << records[0].request.size() << " bytes";
+    EXPECT_GT(*received, kMaxRequestBytes);
+    EXPECT_LE(*received, kMaxRequestBytes + 64 * 1024);
+    EXPECT_TRUE(records[0].request.substr(0, kMaxLoggedInvalidBytes) ==
+                flood.substr(0, kMaxLoggedInvalidBytes));
 }
 
 TEST_F(TcpQueryChannelTest, FailedLogAppendSendsNothingAndKeepsListening) {
