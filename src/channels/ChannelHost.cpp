@@ -121,6 +121,10 @@ bool ChannelHost::channelAlive() const {
     return !running_.empty();
 }
 
+quint16 ChannelHost::tcpPort() const {
+    return tcp_->isListening() ? tcp_->port() : 0;
+}
+
 void ChannelHost::onCycleTimer() {
     runCycleNow();
 }

@@ -30,11 +30,11 @@ public:
 
     enum class StartResult {
         Started,
-        NoChannel,        // TransferType names none of the three channels
-        PortUnavailable,  // Serial: CommPort empty or the port cannot be opened
-        TcpCannotListen,  // TCP: TCPPort names no port, or the listener could not be made
-        TcpNotListening,  // TCP: the system refused the port (in use, no rights)
-        NoResultFolder,   // Network: NetworkResult empty or not an existing folder
+        NoChannel,       // TransferType names none of the three channels
+        PortUnavailable, // Serial: CommPort empty or the port cannot be opened
+        TcpCannotListen, // TCP: TCPPort names no port, or the listener could not be made
+        TcpNotListening, // TCP: the system refused the port (in use, no rights)
+        NoResultFolder,  // Network: NetworkResult empty or not an existing folder
     };
     // Stops what runs, then starts the channel named; its settings are read now. On failure
     // errorText() says why and nothing runs.
@@ -46,6 +46,11 @@ public:
     const std::string& runningChannel() const { return running_; }
     // False once a started channel was lost (a serial line that hung up).
     bool channelAlive() const;
+    // Whether a network-share cycle is due, and in how many milliseconds from its arming.
+    bool cycleScheduled() const { return cycleTimer_.isActive(); }
+    int cycleInterval() const { return cycleTimer_.interval(); }
+    // The port the TCP channel listens on, while it does.
+    quint16 tcpPort() const;
 
     // Asked before each chart and each selected row of a cycle: the tray pumps its events here
     // and says whether the program is ending.

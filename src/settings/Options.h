@@ -21,7 +21,7 @@ inline constexpr OptionKey dataPath{"DataPath", ""};
 inline constexpr OptionKey transferType{"TransferType", ""}; // "Network", "Serial" or "TCP"
 inline constexpr OptionKey commPort{"CommPort", ""};
 inline constexpr OptionKey lastPullDate{"Last Pull Date", ""}; // zero when absent
-inline constexpr OptionKey casePullBy{"CasePullBy", ""}; // "CaseByCaseNum" or "CaseByDateMod"
+inline constexpr OptionKey casePullBy{"CasePullBy", ""};       // "CaseByCaseNum" or "CaseByDateMod"
 inline constexpr OptionKey labClientId{"LabClientID", ""};
 inline constexpr OptionKey networkRequest{"NetworkRequest", ""};
 inline constexpr OptionKey networkResult{"NetworkResult", ""};
@@ -44,8 +44,7 @@ inline void writeOption(SettingsFile& settings, const OptionKey& key, std::strin
     settings.WriteString(option::section, key.name, value);
 }
 inline LocalDateTime readLastPullDate(const SettingsFile& settings) {
-    return settings.ReadDateTime(option::section, option::lastPullDate.name,
-                                 LocalDateTime::zero());
+    return settings.ReadDateTime(option::section, option::lastPullDate.name, LocalDateTime::zero());
 }
 inline void writeLastPullDate(SettingsFile& settings, LocalDateTime value) {
     settings.WriteDateTime(option::section, option::lastPullDate.name, value);

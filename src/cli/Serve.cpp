@@ -1,0 +1,108 @@
+#include "cli/Serve.h"
+
+#include "channels/ChannelHost.h"
+#include "channels/SerialQueryHandler.h"
+#include "cli/CommandLine.h"
+#include "cli/CycleReport.h"
+#include "core/Clock.h"
+#include "settings/Options.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <sstream>
+
+namespace quillory::cli {
+
+namespace {
+
+constexpr int kPollMs = 100;
+
+// One journal line: the local time, then the text.
+class Journal {
+public:
+    explicit Journal(std::ostream& err) : err_(err) {}
+    void line(const std::string& text) {
+        err_ << SystemClock().now().toSqlText() << " quillory-cli serve: " << text << std::endl;
+    }
+
+private:
+    std::ostream& err_;
+};
+
+std::string describeStart(const ChannelHost& host, const std::string& type) {
+    const SettingsFile settings(host.settingsPath());
+    if (type == option::tcp)
+        return "TCP listening on 0.0.0.0:" + std::to_string(host.tcpPort());
+    if (type == option::serial)
+        return "Serial " + serialDevicePath(readOption(settings, option::commPort)) + " 9600 8N1";
+    return "Network: first cycle in " + std::to_string(ChannelHost::firstCycleMs / 1000) +
+           " s, then " + std::to_string(ChannelHost::cycleIntervalMs / 1000) +
+           " s after each, into " + readOption(settings, option::networkResult);
+}
+
+std::string describeFailure(ChannelHost::StartResult result, const std::string& type,
+                            const std::string& settingsPath, const std::string& why) {
+    const SettingsFile settings(settingsPath);
+    switch (result) {
+    case ChannelHost::StartResult::TcpCannotListen:
+    case ChannelHost::StartResult::TcpNotListening:
+        return "cannot listen on TCP port \"" + readOption(settings, option::tcpPort) +
+               "\" (TCPPort): " + why;
+    case ChannelHost::StartResult::PortUnavailable:
+        return "cannot open the serial port (CommPort): " + why;
+    case ChannelHost::StartResult::NoResultFolder:
+        return "cannot write into the result folder (NetworkResult): " + why;
+    case ChannelHost::StartResult::NoChannel:
+    case ChannelHost::StartResult::Started:
+        break;
+    }
+    return "TransferType \"" + type + "\" names no channel: it must be Network, TCP or Serial.";
+}
+
+// Runs the event loop until keepGoing() says stop or the channel is gone.
+void runUntilStopped(const std::function<bool()>& keepGoing, const ChannelHost& host) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!keepGoing() || !host.channelAlive())
+            loop.quit();
+    });
+    poll.start(kPollMs);
+    if (keepGoing() && host.channelAlive())
+        loop.exec();
+}
+
+} // namespace
+
+int serve(const std::string& settingsPath, std::ostream& err,
+          const std::function<bool()>& keepGoing) {
+    const std::string type = readOption(SettingsFile(settingsPath), option::transferType);
+    ChannelHost host(settingsPath);
+    Journal journal(err);
+    host.setKeepGoing(keepGoing);
+    host.onChannelFailure([&journal](const std::string& message) { journal.line(message); });
+    host.onCycleFinished([&journal](const CycleSummary& summary) {
+        std::ostringstream out, failures;
+        reportCycle(summary, out, failures, "");
+        std::istringstream lines(out.str() + failures.str());
+        for (std::string line; std::getline(lines, line);)
+            journal.line(line);
+    });
+    const ChannelHost::StartResult started = host.start(type);
+    if (started != ChannelHost::StartResult::Started) {
+        err << "quillory-cli serve: "
+            << describeFailure(started, type, settingsPath, host.errorText()) << "\n";
+        return Failure;
+    }
+    journal.line(describeStart(host, type));
+    runUntilStopped(keepGoing, host);
+    const bool lost = !host.channelAlive();
+    host.stop();
+    QCoreApplication::sendPostedEvents(&host, QEvent::MetaCall); // the last reports
+    if (lost)
+        journal.line("the channel was lost; stopping");
+    return lost ? Failure : Success;
+}
+
+} // namespace quillory::cli

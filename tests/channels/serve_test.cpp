@@ -1,0 +1,120 @@
+#include "cli/Serve.h"
+
+#include "ChannelTestSupport.h"
+#include "PtyPair.h"
+#include "TcpTestClient.h"
+#include "log/DbfTransferLog.h"
+#include "platform/dbase/LocalTables.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace quillory {
+namespace {
+
+using namespace test;
+using namespace std::chrono_literals;
+
+// A settings file beside empty tables, as init-tables leaves them.
+struct Installation {
+    explicit Installation(const std::string& options) : settings(options) {
+        dbase::createLogTable(DbfTransferLog::pathBeside(settings.path()));
+        dbase::createSentDataTable(settings.dir() + "/ZAVPatData.dbf");
+    }
+    std::size_t logRecords() {
+        std::size_t n = 0;
+        DbfTransferLog(DbfTransferLog::pathBeside(settings.path()))
+            .forEach([&n](const DbfTransferLog::Entry&) { ++n; });
+        return n;
+    }
+    TempSettings settings;
+};
+
+quint16 freePort() {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::AnyIPv4, 0));
+    return probe.serverPort();
+}
+
+TEST(Serve, TcpSaysWhereItListensAndAnswersUntilToldToStop) {
+    const quint16 port = freePort();
+    Installation install("TransferType=TCP\nTCPPort=" + std::to_string(port) + "\n");
+    std::ostringstream err;
+    std::string reply;
+    const int code = cli::serve(install.settings.path(), err, [&] {
+        if (reply.empty())
+            reply = exchange(port, {framed(kQuery)});
+        return false;
+    });
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(reply, kReply);
+    EXPECT_NE(err.str().find(
+                  " quillory-cli serve: TCP listening on 0.0.0.0:" + std::to_string(port) + "\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(install.logRecords(), 1u);
+    EXPECT_FALSE(TcpTestClient(port).connected()); // stopped
+}
+
+TEST(Serve, UnusableChannelsEndWithAMessage) {
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::AnyIPv4, 0));
+    const struct {
+        std::string settings;
+        const char* says;
+    } cases[] = {
+        {"TransferType=TCP\nTCPPort=" + std::to_string(occupant.serverPort()), "cannot listen"},
+        {"TransferType=TCP\nTCPPort=port", "cannot listen"},
+        {"TransferType=TCP\nTCPPort=", "cannot listen"},
+        {"TransferType=Serial\nCommPort=quillory-no-such-tty", "/dev/quillory-no-such-tty"},
+        {"TransferType=Serial\nCommPort=", "cannot open the serial port"},
+        {"TransferType=Network\nNetworkResult=/nonexistent/results", "/nonexistent/results"},
+        {"TransferType=serial", "\"serial\" names no channel"},
+    };
+    for (const auto& c : cases) {
+        Installation install(c.settings + "\n");
+        std::ostringstream err;
+        bool asked = false;
+        const int code = cli::serve(install.settings.path(), err, [&] { return !(asked = true); });
+        EXPECT_EQ(code, 1) << c.settings;
+        EXPECT_FALSE(asked) << c.settings;
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << c.settings << ": " << err.str();
+    }
+}
+
+TEST(Serve, SerialAnswersAndEndsWhenTheLineIsLost) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ready());
+    Installation install("TransferType=Serial\nCommPort=" + pty.channelPath() + "\n");
+    std::ostringstream err;
+    std::string reply;
+    // The device side runs here, between the polls, since the channel needs this thread.
+    const int code = cli::serve(install.settings.path(), err, [&] {
+        if (reply.empty()) {
+            pty.write(framed(kQuery));
+            reply = pty.read(kReply.size(), 5s);
+            pty.hangUp();
+        }
+        return true;
+    });
+    EXPECT_EQ(reply, kReply);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find("hung up"), std::string::npos) << err.str();
+    EXPECT_EQ(install.logRecords(), 1u);
+}
+
+TEST(Serve, NetworkSaysWhenItsFirstCycleComes) {
+    TempSettings probe("");
+    Installation install("TransferType=Network\nNetworkResult=" + probe.dir() + "\n");
+    std::ostringstream err;
+    EXPECT_EQ(cli::serve(install.settings.path(), err, [] { return false; }), 0);
+    EXPECT_NE(err.str().find(" quillory-cli serve: Network: first cycle in 10 s, then 150 s after "
+                             "each, into " +
+                             probe.dir() + "\n"),
+              std::string::npos)
+        << err.str();
+}
+
+} // namespace
+} // namespace quillory
