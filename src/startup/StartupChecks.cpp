@@ -1,0 +1,137 @@
+#include "startup/StartupChecks.h"
+
+#include "channels/ChannelHost.h"
+#include "platform/ads/Connection.h"
+#include "platform/files/FileLookup.h"
+#include "settings/Options.h"
+#include "startup/StartupTexts.h"
+#include "startup/SupportedVersions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sys/stat.h>
+
+namespace quillory::startup {
+
+namespace {
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isMedisoft(std::string product) {
+    std::transform(product.begin(), product.end(), product.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return product == "medisoft";
+}
+
+// The version of the newest Medisoft row of the product table; empty when there is none.
+std::string newestMedisoftVersion(const std::string& rootFolder) {
+    ads::Connection connection;
+    connection.connect(rootFolder + "SharedData.add", "SharedDataUser", "KeyMatchLot");
+    ads::Query products(connection);
+    products.open("SELECT * FROM RGNPDS ORDER BY \"Date Modified\" DESC");
+    for (; !products.eof(); products.next())
+        if (isMedisoft(products.text("Product")))
+            return products.text("Version");
+    return {};
+}
+
+std::string practiceDataVersion(const std::string& practiceFolder) {
+    ads::Connection connection;
+    connection.connect(practiceFolder + "mwddf.add", "User", "tangelos");
+    ads::Query options(connection);
+    options.open("SELECT * FROM mwopt");
+    return options.eof() ? std::string() : options.text("Data Version Number");
+}
+
+} // namespace
+
+StartupChecks::StartupChecks(std::string settingsPath, std::string programDir,
+                             platform::Registry registry)
+    : settingsPath_(std::move(settingsPath)), programDir_(std::move(programDir)),
+      registry_(std::move(registry)) {}
+
+std::string StartupChecks::versionFile() const {
+    return platform::withTrailingSeparator(programDir_) + "Version.txt";
+}
+
+CheckResult StartupChecks::medisoftInstalled() {
+    const std::optional<std::string> root = registry_.readString(
+        platform::Registry::Hive::CurrentUser, "Software\\MediSoft", "Root Data Path");
+    const std::string where =
+        "Root Data Path in " + registry_.file(platform::Registry::Hive::CurrentUser);
+    if (!root || root->empty())
+        return CheckResult::message(kNotInstalledCaption, kNotInstalled, where + " is not set");
+    if (!isFolder(*root))
+        return CheckResult::message(kBadRootCaption, kBadRoot,
+                                    where + " names no folder: " + *root);
+    rootFolder_ = platform::withTrailingSeparator(*root);
+    for (const char* file : {"rginf.adt", "rgnpds.adt", "mwdblist.adt"})
+        if (!platform::findFileIgnoringCase(rootFolder_, file))
+            return CheckResult::message(kRootFilesCaption, kRootFiles,
+                                        rootFolder_ + " holds no " + file);
+    return CheckResult::pass(rootFolder_);
+}
+
+CheckResult StartupChecks::medisoftVersion() {
+    const std::string version = newestMedisoftVersion(rootFolder_);
+    const std::optional<SupportedVersions> supported = SupportedVersions::load(versionFile());
+    if (!supported)
+        return CheckResult::message(kFileErrorCaption, kFileError, "cannot read " + versionFile());
+    if (!supported->supports(version) || !version.starts_with("15"))
+        return CheckResult::message(kBadVersionCaption, kBadMedisoftVersion,
+                                    "Medisoft \"" + version + "\" is not supported");
+    return CheckResult::pass("Medisoft " + version);
+}
+
+CheckResult StartupChecks::practice(const std::string& practicePath) const {
+    const std::string folder = platform::withTrailingSeparator(practicePath);
+    for (const char* file : {"mwpat.adt", "mwopt.adt"})
+        if (practicePath.empty() || !platform::findFileIgnoringCase(folder, file))
+            return CheckResult::question(kBadPracticeCaption, kBadPractice,
+                                         practicePath.empty() ? std::string("DataPath is empty")
+                                                              : folder + " holds no " + file);
+    return CheckResult::pass(folder);
+}
+
+CheckResult StartupChecks::transferType() const {
+    const std::string type = readOption(SettingsFile(settingsPath_), option::transferType);
+    if (type.empty())
+        return CheckResult::question(kBadTransferTypeCaption, kBadTransferType,
+                                     "TransferType is empty");
+    return CheckResult::pass(type);
+}
+
+CheckResult StartupChecks::dataVersion(const std::string& practicePath) const {
+    const std::string version = practiceDataVersion(platform::withTrailingSeparator(practicePath));
+    const std::optional<SupportedVersions> supported = SupportedVersions::load(versionFile());
+    if (!supported)
+        return CheckResult::message(kFileErrorCaption, kFileError, "cannot read " + versionFile());
+    if (!supported->supports(version))
+        return CheckResult::question(kBadVersionCaption, kBadDataVersion,
+                                     "data version \"" + version + "\" is not supported");
+    return CheckResult::pass("data " + version);
+}
+
+CheckResult StartupChecks::channel(ChannelHost& host) const {
+    const std::string type = readOption(SettingsFile(settingsPath_), option::transferType);
+    switch (host.start(type)) {
+    case ChannelHost::StartResult::Started:
+        return CheckResult::pass(type);
+    case ChannelHost::StartResult::NoChannel:
+        return CheckResult::pass("\"" + type + "\" names no channel; none runs");
+    case ChannelHost::StartResult::PortUnavailable:
+        return CheckResult::question(kBadCommPortCaption, kBadCommPort, host.errorText());
+    case ChannelHost::StartResult::TcpCannotListen:
+        return CheckResult::question(kBadTcpPortCaption, kTcpPortUnusable, host.errorText());
+    case ChannelHost::StartResult::TcpNotListening:
+        return CheckResult::question(kBadTcpPortCaption, kTcpPortRefused, host.errorText());
+    case ChannelHost::StartResult::NoResultFolder:
+        break;
+    }
+    return CheckResult::question(kBadNetworkPathCaption, kBadNetworkPath, host.errorText());
+}
+
+} // namespace quillory::startup

@@ -1,0 +1,47 @@
+#include "startup/SupportedVersions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace quillory::startup {
+
+std::optional<SupportedVersions> SupportedVersions::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return SupportedVersions(text.str());
+}
+
+// Lines end in LF, CR LF or CR: the file is often written on Windows.
+SupportedVersions::SupportedVersions(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        lines_.emplace_back(text.substr(start, stop - start));
+        start = stop;
+        if (start < text.size() && text[start] == '\r')
+            ++start;
+        if (start < text.size() && text[start] == '\n')
+            ++start;
+    }
+}
+
+bool SupportedVersions::supports(std::string_view version) const {
+    const auto same = [version](const std::string& line) {
+        return std::equal(line.begin(), line.end(), version.begin(), version.end(),
+                          [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                          });
+    };
+    return std::any_of(lines_.begin(), lines_.end(), same);
+}
+
+} // namespace quillory::startup

@@ -1,0 +1,323 @@
+#include "startup/StartupFlow.h"
+
+#include "channels/ChannelHost.h"
+#include "channels/DbfSentDataTable.h"
+#include "cli/DemoPractice.h"
+#include "cli/MedisoftSchema.h"
+#include "log/DbfTransferLog.h"
+#include "log/LogCommands.h"
+#include "platform/ads/AdtWriter.h"
+#include "platform/dbase/LocalTables.h"
+#include "settings/Options.h"
+#include "startup/StartupTexts.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace quillory::startup {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CoreApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_startup";
+        static char* argv[] = {name, nullptr};
+        app_ = new QCoreApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    QCoreApplication* app_ = nullptr;
+};
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
+
+class RecordingView : public StartupView, public LoggingMenu {
+public:
+    void showSplash() override { ++splashes; }
+    void setSetupEnabled(bool enabled) override { setupEnabled = enabled; }
+    void showTrayIcon() override { trayIcon = true; }
+    void showError(const std::string& message) override { errors.push_back(message); }
+    void setChecked(bool on, bool) override { onChecked = on; }
+    void setOnEnabled(bool) override {}
+
+    int splashes = 0;
+    bool setupEnabled = true, trayIcon = false, onChecked = false;
+    std::vector<std::string> errors;
+};
+
+// A demo Medisoft installation, the program's folder with its tables, Version.txt and settings,
+// and a registry stand-in that names the root folder.
+class Installation {
+public:
+    Installation() {
+        cli::createDemoPractice({root(), 5, 1});
+        fs::create_directory(programDir());
+        dbase::createLogTable(DbfTransferLog::pathBeside(settingsPath()));
+        dbase::createSentDataTable(DbfSentDataTable::pathBeside(settingsPath()));
+        writeFile(programDir() + "/Version.txt", "15.0.0.211\r\n15.00\r\n");
+        fs::create_directory(results());
+        writeRegistry("Root Data Path=" + root());
+        writeSettings("DataPath=" + practice() +
+                      "\nTransferType=Network\nNetworkResult=" + results() + "\n");
+    }
+
+    std::string root() const { return dir_.path().toStdString() + "/MediData"; }
+    std::string practice() const { return root() + "/DEMO"; }
+    std::string programDir() const { return dir_.path().toStdString() + "/program"; }
+    std::string settingsPath() const { return programDir() + "/quillory.NFO"; }
+    std::string results() const { return dir_.path().toStdString() + "/results"; }
+    std::string registryFile() const { return dir_.path().toStdString() + "/registry.ini"; }
+
+    static void writeFile(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    void writeRegistry(const std::string& values) const {
+        writeFile(registryFile(), "[Software\\MediSoft]\n" + values + "\n");
+    }
+    void writeSettings(const std::string& options) const {
+        writeFile(settingsPath(), "[Options]\n" + options);
+    }
+    void writeProducts(const std::vector<std::pair<std::string, int>>& versions) const {
+        ads::AdtWriter writer(root() + "/rgnpds.adt",
+                              {cli::schema::chars("Product", 30), cli::schema::chars("Version", 20),
+                               cli::schema::timestamp("Date Modified")});
+        for (const auto& [version, year] : versions)
+            writer.append({ads::Value::ofText("MEDISOFT"), ads::Value::ofText(version),
+                           ads::Value::ofTimestamp({year, 1, 1, 0, 0, 0, 0})});
+        writer.finish();
+    }
+    std::string setting(const OptionKey& key) const {
+        return readOption(SettingsFile(settingsPath()), key);
+    }
+
+    platform::Registry registry() const { return {registryFile(), "/nonexistent"}; }
+
+private:
+    QTemporaryDir dir_;
+};
+
+struct StartupRun {
+    test::ScriptedDialogs dialogs;
+    RecordingView view;
+    std::unique_ptr<StartupFlow> flow;
+    bool started = false;
+
+    StartupRun(const Installation& install, std::deque<bool> answers = {},
+               std::deque<SetupOutcome> setups = {}) {
+        dialogs.answers = std::move(answers);
+        dialogs.setups = std::move(setups);
+        flow = std::make_unique<StartupFlow>(install.settingsPath(), install.programDir(),
+                                             install.registry(), dialogs, view, view);
+        started = flow->start();
+    }
+    std::vector<std::string> captions() const {
+        std::vector<std::string> all;
+        for (const auto& shown : dialogs.shown)
+            all.push_back(shown.caption);
+        return all;
+    }
+};
+
+SetupOutcome applied(const Installation& install, const std::string& type,
+                     const std::string& dataPath, const std::string& extra = {}) {
+    SetupOutcome outcome;
+    outcome.result = SetupOutcome::Result::Applied;
+    outcome.oldDataPath = install.setting(option::dataPath);
+    outcome.choices.transferType = type;
+    outcome.choices.dataPath = dataPath;
+    outcome.choices.networkResult = install.results();
+    outcome.choices.tcpPort = extra;
+    outcome.choices.commPort = extra;
+    return outcome;
+}
+
+TEST(StartupFlow, ValidSettingsStartTheNetworkChannelAndTheTrayIcon) {
+    Installation install;
+    StartupRun run(install);
+    ASSERT_TRUE(run.started) << (run.dialogs.shown.empty() ? "" : run.dialogs.shown[0].text);
+    EXPECT_EQ(run.view.splashes, 1);
+    EXPECT_TRUE(run.view.trayIcon);
+    EXPECT_TRUE(run.view.onChecked); // Logging absent reads as on
+    EXPECT_TRUE(run.dialogs.shown.empty());
+    EXPECT_EQ(run.flow->host().runningChannel(), "Network");
+    EXPECT_TRUE(run.flow->host().cycleScheduled());
+}
+
+// Faults that end the program with one box after the splash.
+TEST(StartupFlow, MedisoftFaultsEndTheProgramWithTheirMessage) {
+    const struct {
+        const char* name;
+        std::function<void(Installation&)> spoil;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"no registry value", [](Installation& i) { i.writeRegistry(""); }, kNotInstalledCaption,
+         kNotInstalled},
+        {"root folder missing",
+         [](Installation& i) { i.writeRegistry("Root Data Path=" + i.root() + "-gone"); },
+         kBadRootCaption, kBadRoot},
+        {"root file missing", [](Installation& i) { fs::remove(i.root() + "/rginf.adt"); },
+         kRootFilesCaption, kRootFiles},
+        {"Version.txt missing",
+         [](Installation& i) { fs::remove(i.programDir() + "/Version.txt"); }, kFileErrorCaption,
+         kFileError},
+        {"Medisoft version not listed",
+         [](Installation& i) {
+             i.writeProducts({{"15.0.0.999", 2011}});
+         },
+         kBadVersionCaption, kBadMedisoftVersion},
+        {"listed version not 15",
+         [](Installation& i) {
+             i.writeProducts({{"15.0.0.211", 2010}, {"16.00", 2012}});
+             Installation::writeFile(i.programDir() + "/Version.txt", "15.0.0.211\n16.00\n");
+         },
+         kBadVersionCaption, kBadMedisoftVersion},
+        {"log table missing",
+         [](Installation& i) { fs::remove(DbfTransferLog::pathBeside(i.settingsPath())); },
+         kStartupErrorCaption, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation install;
+        c.spoil(install);
+        StartupRun run(install);
+        EXPECT_FALSE(run.started);
+        EXPECT_FALSE(run.view.trayIcon);
+        ASSERT_EQ(run.dialogs.shown.size(), 1u);
+        EXPECT_EQ(run.dialogs.shown[0].caption, c.caption);
+        if (c.text)
+            EXPECT_EQ(run.dialogs.shown[0].text, c.text);
+        else
+            EXPECT_EQ(run.dialogs.shown[0].text.rfind(kStartupError, 0), 0u);
+    }
+}
+
+// Settings faults are questions: No ends the program, Yes goes back to the Setup dialog.
+TEST(StartupFlow, SettingsFaultsAskWhetherToSetUpAgain) {
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::AnyIPv4, 0));
+    const std::string busyPort = std::to_string(occupant.serverPort());
+    const struct {
+        const char* name;
+        std::function<void(Installation&)> spoil;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"practice folder without mwopt.adt",
+         [](Installation& i) { fs::remove(i.practice() + "/mwopt.adt"); }, kBadPracticeCaption,
+         kBadPractice},
+        {"transfer type empty",
+         [](Installation& i) {
+             SettingsFile s(i.settingsPath());
+             writeOption(s, option::transferType, "");
+         },
+         kBadTransferTypeCaption, kBadTransferType},
+        {"data version not listed",
+         [](Installation& i) {
+             Installation::writeFile(i.programDir() + "/Version.txt", "15.0.0.211\n");
+         },
+         kBadVersionCaption, kBadDataVersion},
+        {"serial port that cannot open",
+         [](Installation& i) {
+             i.writeSettings("DataPath=" + i.practice() +
+                             "\nTransferType=Serial\nCommPort=COM12\n");
+         },
+         kBadCommPortCaption, kBadCommPort},
+        {"TCP port in use",
+         [&](Installation& i) {
+             i.writeSettings("DataPath=" + i.practice() +
+                             "\nTransferType=TCP\nTCPPort=" + busyPort + "\n");
+         },
+         kBadTcpPortCaption, kTcpPortRefused},
+        {"TCP port that is no number",
+         [](Installation& i) {
+             i.writeSettings("DataPath=" + i.practice() + "\nTransferType=TCP\nTCPPort=abc\n");
+         },
+         kBadTcpPortCaption, kTcpPortUnusable},
+        {"result folder missing", [](Installation& i) { fs::remove_all(i.results()); },
+         kBadNetworkPathCaption, kBadNetworkPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool yes : {false, true}) {
+            Installation install;
+            c.spoil(install);
+            StartupRun run(install, {yes, false});
+            EXPECT_FALSE(run.started);
+            // Without a transfer type the Setup dialog comes first.
+            std::vector<std::string> expected;
+            if (install.setting(option::transferType).empty())
+                expected.push_back("Setup");
+            expected.push_back(c.caption);
+            // Yes: the Setup dialog (closed unchanged), then the same question again.
+            if (yes)
+                expected.insert(expected.end(), {"Setup", c.caption});
+            EXPECT_EQ(run.captions(), expected);
+            const auto question = std::find_if(run.dialogs.shown.begin(), run.dialogs.shown.end(),
+                                               [](const auto& s) { return s.caption != "Setup"; });
+            ASSERT_NE(question, run.dialogs.shown.end());
+            EXPECT_EQ(question->text, c.text);
+        }
+    }
+}
+
+TEST(StartupFlow, NoSettingsOpenTheSetupDialogAtOnce) {
+    Installation install;
+    install.writeSettings("");
+    StartupRun run(install, {false});
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.captions(), (std::vector<std::string>{"Setup", kBadPracticeCaption}));
+}
+
+TEST(StartupFlow, ApplyStoresEveryChoiceAndAnotherPracticeStartsAFirstRun) {
+    Installation install;
+    const std::string other = install.practice() + "2";
+    fs::copy(install.practice(), other);
+    {
+        DbfSentDataTable sent(DbfSentDataTable::pathBeside(install.settingsPath()));
+        sent.store("OLD", "x");
+    }
+    SettingsFile(install.settingsPath())
+        .WriteDateTime("Options", "Last Pull Date", {2020, 1, 1, 8, 0, 0, 0});
+    install.writeSettings("TransferType=Network\nDataPath=\nLast Pull Date=2020-01-01 08:00:00\n");
+    StartupRun run(install, {}, {applied(install, "Network", other)});
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(install.setting(option::dataPath), other);
+    EXPECT_EQ(install.setting(option::networkResult), install.results());
+    EXPECT_EQ(install.setting(option::casePullBy), "CaseByDateMod");
+    EXPECT_EQ(install.setting(option::lastPullDate), "1899-12-30");
+    EXPECT_TRUE(run.flow->host().sentData().isEmpty());
+
+    // The same practice again changes neither.
+    run.flow->host().sentData().store("KEPT", "x");
+    run.dialogs.setups.push_back(applied(install, "Network", other));
+    EXPECT_TRUE(run.flow->runSetupCommand());
+    EXPECT_FALSE(run.flow->host().sentData().isEmpty());
+    EXPECT_TRUE(run.view.setupEnabled);
+}
+
+TEST(StartupFlow, SetupCommandRestartsTheStoredChannelAfterAnError) {
+    Installation install;
+    StartupRun run(install);
+    ASSERT_TRUE(run.started);
+    // A dictionary that cannot be opened makes the data-version check throw.
+    fs::remove(install.practice() + "/mwddf.add");
+    EXPECT_TRUE(run.flow->runSetupCommand());
+    ASSERT_EQ(run.view.errors.size(), 1u);
+    EXPECT_NE(run.view.errors[0].find("mwddf.add"), std::string::npos) << run.view.errors[0];
+    EXPECT_EQ(run.flow->host().runningChannel(), "Network");
+    EXPECT_TRUE(run.view.setupEnabled);
+}
+
+} // namespace
+} // namespace quillory::startup
