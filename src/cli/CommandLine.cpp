@@ -34,6 +34,8 @@ const std::vector<Command>& commands() {
          serveCommand},
         {"log", "log", "Prints the transfer log, one record per line, fields separated by TAB.",
          logCommand},
+        {"check", "check", "Runs the tray program's start-up checks headless, one line per check.",
+         checkCommand},
     };
     return list;
 }

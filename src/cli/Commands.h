@@ -22,5 +22,6 @@ int initTablesCommand(const Invocation& call);
 int cycleCommand(const Invocation& call);
 int serveCommand(const Invocation& call);
 int logCommand(const Invocation& call);
+int checkCommand(const Invocation& call);
 
 } // namespace quillory::cli
