@@ -1,0 +1,26 @@
+#pragma once
+
+#include "channels/NetworkShareCycle.h"
+
+#include <optional>
+#include <string>
+
+namespace quillory {
+
+// Decides when the tray tells the user that deliveries fail: once, with the log's text, and not
+// again until a cycle has delivered everything it collected.
+class FailureNotifier {
+public:
+    // The text to show after this cycle, if any.
+    std::optional<std::string> afterCycle(const CycleSummary& summary);
+    // The text to show for a failure a channel reported, if any.
+    std::optional<std::string> afterChannelFailure(const std::string& message);
+    // The channels were started afresh (Setup): the next failure is news again.
+    void reset() { shown_ = false; }
+
+private:
+    std::optional<std::string> once(const std::string& text);
+    bool shown_ = false;
+};
+
+} // namespace quillory

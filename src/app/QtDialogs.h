@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace quillory {
+
+// The program's boxes on screen. Start-up's boxes show no icon, as users know them.
+class QtDialogs : public Dialogs {
+public:
+    void showMessage(const std::string& caption, const std::string& text) override;
+    bool askYesNo(const std::string& caption, const std::string& text) override;
+    bool askText(const std::string& caption, const std::string& prompt, std::string& text) override;
+    SetupOutcome runSetup() override;
+
+    // What shows the Setup dialog.
+    std::function<SetupOutcome()> setupDialog;
+};
+
+// The application-wide error display: the message, with a full stop added when its last
+// character sorts after ".", the application's title as caption, an error icon.
+std::string errorDisplayText(const std::string& message);
+void showApplicationError(const std::string& message);
+
+} // namespace quillory

@@ -1,0 +1,120 @@
+#include "app/TrayApplication.h"
+
+#include "app/AppIcon.h"
+#include "channels/ChannelHost.h"
+#include "startup/StartupTexts.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace quillory {
+
+TrayApplication::TrayApplication(std::string settingsPath, std::string programDir,
+                                 platform::Registry registry, TrayWindows windows)
+    : windows_(std::move(windows)), flow_(std::move(settingsPath), std::move(programDir),
+                                          std::move(registry), dialogs_, *this, menu_) {
+    dialogs_.setupDialog = windows_.runSetup;
+    icon_.setIcon(appIcon());
+    icon_.setToolTip(startup::kTitle);
+}
+
+TrayApplication::~TrayApplication() {
+    icon_.hide();
+}
+
+bool TrayApplication::start() {
+    if (!flow_.start())
+        return false;
+    connectMenu();
+    connectChannels();
+    return true;
+}
+
+void TrayApplication::showSplash() {
+    if (windows_.showSplash)
+        windows_.showSplash();
+}
+
+void TrayApplication::setSetupEnabled(bool enabled) {
+    menu_.setup->setEnabled(enabled);
+}
+
+// The menu opens on a left or right button press, at the cursor.
+void TrayApplication::showTrayIcon() {
+    QObject::connect(&icon_, &QSystemTrayIcon::activated, &menu_.menu(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger ||
+                             reason == QSystemTrayIcon::Context)
+                             menu_.popupAt(QCursor::pos());
+                     });
+    icon_.show();
+}
+
+void TrayApplication::showError(const std::string& message) {
+    showApplicationError(message);
+}
+
+void TrayApplication::guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        showApplicationError(e.what());
+    }
+}
+
+void TrayApplication::connectMenu() {
+    const auto on = [this](QAction* action, std::function<void()> command) {
+        QObject::connect(action, &QAction::triggered, &menu_.menu(),
+                         [this, command] { guarded(command); });
+    };
+    on(menu_.about, [this] {
+        if (windows_.showAbout)
+            windows_.showAbout();
+    });
+    on(menu_.setup, [this] { setup(); });
+    LogCommands& log = flow_.logCommands();
+    on(menu_.loggingOn, [&log] { log.turnLoggingOn(); });
+    on(menu_.loggingOff, [&log] { log.turnLoggingOff(); });
+    on(menu_.deleteLog, [&log] { log.deleteLog(); });
+    on(menu_.viewLog, [this, &log] {
+        if (windows_.viewLog)
+            windows_.viewLog(log.logBusy);
+    });
+    on(menu_.insuranceExport, [this] {
+        if (windows_.exportInsurance)
+            windows_.exportInsurance(dialogs_);
+    });
+    on(menu_.exit, [this] { exitProgram(); });
+}
+
+// The cycle runs on this thread and lets the menu work between charts; Exit stops it.
+void TrayApplication::connectChannels() {
+    ChannelHost& host = flow_.host();
+    host.setKeepGoing([this] {
+        QApplication::processEvents();
+        return !flow_.stopRequested();
+    });
+    host.onCycleFinished([this](const CycleSummary& s) { notify(notifier_.afterCycle(s)); });
+    host.onChannelFailure(
+        [this](const std::string& m) { notify(notifier_.afterChannelFailure(m)); });
+}
+
+void TrayApplication::notify(const std::optional<std::string>& text) {
+    if (text)
+        icon_.showMessage(startup::kTitle, QString::fromStdString(*text), QSystemTrayIcon::Warning);
+}
+
+void TrayApplication::setup() {
+    if (!flow_.runSetupCommand()) {
+        exitProgram();
+        return;
+    }
+    notifier_.reset();
+}
+
+void TrayApplication::exitProgram() {
+    flow_.requestStop();
+    QApplication::quit();
+}
+
+} // namespace quillory

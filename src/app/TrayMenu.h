@@ -1,0 +1,43 @@
+#pragma once
+
+#include "log/LogCommands.h"
+
+#include <QMenu>
+#include <memory>
+
+class QStyle;
+
+namespace quillory {
+
+// The tray icon's popup menu: About, Setup, Logging (On, Off, Delete, View), Ins Export, Exit,
+// drawn by TrayMenuPainter. It holds the actions; TrayApplication connects them.
+class TrayMenu : public LoggingMenu {
+public:
+    TrayMenu();
+    ~TrayMenu() override;
+
+    QMenu& menu();
+    QMenu& loggingMenu();
+    void popupAt(const QPoint& position);
+
+    // LoggingMenu
+    void setChecked(bool onChecked, bool offChecked) override;
+    void setOnEnabled(bool enabled) override;
+
+    QAction* about = nullptr;
+    QAction* setup = nullptr;
+    QAction* loggingOn = nullptr;
+    QAction* loggingOff = nullptr;
+    QAction* deleteLog = nullptr;
+    QAction* viewLog = nullptr;
+    QAction* insuranceExport = nullptr;
+    QAction* exit = nullptr;
+
+private:
+    class DrawnMenu;
+    std::unique_ptr<QStyle> style_;
+    std::unique_ptr<DrawnMenu> menu_;
+    DrawnMenu* logging_ = nullptr; // owned by menu_
+};
+
+} // namespace quillory
