@@ -10,11 +10,11 @@ void loadWindowFonts() {
     if (loaded)
         return;
     loaded = true;
-    for (const char* file :
-         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        if (QFile::exists(QString::fromLatin1(file)))
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    }
+    // Wine's tahomabd.ttf draws as thin as the regular face at 8 points; the bold that Qt
+    // makes of the regular face reads as bold.
+    const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (QFile::exists(tahoma))
+        QFontDatabase::addApplicationFont(tahoma);
     // Wine's own "MS Sans Serif" is a bitmap font that does not scale; Windows itself draws
     // the name with a TrueType sans serif.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
