@@ -44,7 +44,7 @@ bool QtDialogs::askText(const std::string& caption, const std::string& prompt, s
 }
 
 SetupOutcome QtDialogs::runSetup() {
-    return setupDialog ? setupDialog() : SetupOutcome{};
+    return setupDialog ? setupDialog(*this) : SetupOutcome{};
 }
 
 std::string errorDisplayText(const std::string& message) {

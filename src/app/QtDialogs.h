@@ -16,8 +16,8 @@ public:
     bool askText(const std::string& caption, const std::string& prompt, std::string& text) override;
     SetupOutcome runSetup() override;
 
-    // What shows the Setup dialog.
-    std::function<SetupOutcome()> setupDialog;
+    // What shows the Setup dialog; its own boxes go through these dialogs too.
+    std::function<SetupOutcome(Dialogs& dialogs)> setupDialog;
 };
 
 // The application-wide error display: the message, with a full stop added when its last

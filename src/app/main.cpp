@@ -1,6 +1,8 @@
 #include "app/QtDialogs.h"
 #include "app/TrayApplication.h"
 #include "platform/time/LocalTimeZone.h"
+#include "setup/RunSetupDialog.h"
+#include "setup/WindowFonts.h"
 
 #include <QApplication>
 
@@ -27,10 +29,16 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     app.setApplicationDisplayName("Quillory for ROR Irar - Medisoft Version 15");
     app.setQuitOnLastWindowClosed(false);
+    quillory::setup::loadWindowFonts();
+    // The program keeps its settings, tables and Version.txt beside itself.
     const std::string programDir = QApplication::applicationDirPath().toStdString();
+    const std::string settingsPath = programDir + "/quillory.NFO";
+    const quillory::platform::Registry registry = quillory::platform::Registry::system();
     quillory::TrayWindows windows;
-    quillory::TrayApplication tray(programDir + "/quillory.NFO", programDir,
-                                   quillory::platform::Registry::system(), windows);
+    windows.runSetup = [&](quillory::Dialogs& dialogs) {
+        return quillory::setup::runSetupDialog(settingsPath, registry, dialogs);
+    };
+    quillory::TrayApplication tray(settingsPath, programDir, registry, windows);
     if (!tray.start())
         return 0;
     return app.exec();

@@ -1,0 +1,73 @@
+#include "setup/SetupOpening.h"
+
+#include "core/Error.h"
+#include "core/IniText.h"
+#include "platform/files/WholeFile.h"
+#include "platform/registry/Registry.h"
+#include "setup/SetupTexts.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quillory::setup {
+namespace {
+
+StoredSetup readStoredSetup(const std::string& settingsPath) {
+    const platform::WholeFileRead file = platform::readWholeFile(settingsPath);
+    // Empty settings would make Apply overwrite every key of a file that is only unreadable.
+    if (file.status == platform::WholeFileRead::Status::Failed)
+        throw Error("The settings file " + settingsPath + " cannot be read.");
+    const auto read = [&](std::string_view key) {
+        return iniReadValue(file.bytes, "Options", key).value_or("");
+    };
+    StoredSetup stored;
+    stored.commPort = read("CommPort");
+    stored.dataPath = read("DataPath");
+    stored.transferType = read("TransferType");
+    stored.casePullBy = read("CasePullBy");
+    stored.networkResult = read("NetworkResult");
+    stored.tcpPort = read("TCPPort");
+    stored.labClientId = read("LabClientID");
+    return stored;
+}
+
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+SetupOpening loadSetupOpening(const std::string& settingsPath, const platform::Registry& registry) {
+    const std::string root = registry
+                                 .readString(platform::Registry::Hive::CurrentUser,
+                                             "Software\\MediSoft", "Root Data Path")
+                                 .value_or("");
+    SetupOpening opening;
+    opening.practices = readPracticeList(root);
+    if (opening.practices.empty())
+        throw Error(texts::kNoPractices);
+    opening.stored = readStoredSetup(settingsPath);
+    return opening;
+}
+
+std::string openFailureText(const std::string& errorMessage) {
+    return std::string(texts::kOpenFailed) + "\r\n\r\n" + errorMessage;
+}
+
+bool caseByCaseNumberOnOpening(std::string_view casePullBy) {
+    return casePullBy != "CaseByDateMod";
+}
+
+int findPortIgnoringCase(const std::vector<std::string>& portNames, std::string_view commPort) {
+    if (commPort.empty())
+        return -1;
+    const auto found = std::find_if(portNames.begin(), portNames.end(), [&](const auto& name) {
+        return sameIgnoringAsciiCase(name, commPort);
+    });
+    return found == portNames.end() ? -1 : static_cast<int>(found - portNames.begin());
+}
+
+} // namespace quillory::setup
