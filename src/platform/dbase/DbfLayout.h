@@ -46,6 +46,9 @@ std::string buildHeader(const DbfLayout& layout, std::uint32_t count);
 // Bytes 1 to 7 of the header (update date and record count), written in one piece.
 std::string dateAndCount(std::uint32_t count);
 constexpr std::uint64_t kDateAndCountOffset = 1;
+// Byte 14, dBASE IV's "incomplete transaction" flag, is set while appended records are not yet
+// counted: records past the count are then a batch that died, not records the count lost.
+constexpr std::uint64_t kPendingAppendOffset = 14;
 
 // Character values are cut to the width and padded with blanks.
 std::string encodeCharacter(std::string_view value, int width);

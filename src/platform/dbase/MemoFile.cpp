@@ -135,9 +135,8 @@ std::string MemoFile::read(std::uint32_t block) const {
     return file_.read(offset + kBlockHeader, static_cast<std::size_t>(length));
 }
 
-std::uint32_t MemoFile::append(std::string_view data) {
-    if (data.empty())
-        return 0;
+// One memo in its blocks: the block header, the data, padding to whole blocks.
+std::string MemoFile::blocksOf(std::string_view data) const {
     if (data.size() > 0xFFFFFFFFu - kBlockHeader)
         throw Error(path() + ": a memo of " + std::to_string(data.size()) + " bytes is too long");
     const bool dbase = format_ == Format::DBase4;
@@ -153,17 +152,40 @@ std::uint32_t MemoFile::append(std::string_view data) {
     if (dbase)
         bytes.push_back(kDBase4Terminator);
     bytes.resize((bytes.size() + blockSize_ - 1) / blockSize_ * blockSize_, '\0');
+    return bytes;
+}
 
+std::uint32_t MemoFile::append(std::string_view data) {
+    return appendAll({data}).front();
+}
+
+std::vector<std::uint32_t> MemoFile::appendAll(const std::vector<std::string_view>& memos) {
     // A next-free number that points lower than the file's end (damaged, or left by a crash) is
     // not trusted: a memo must never overwrite the header or memos that records still use.
-    const std::uint64_t block =
+    const std::uint64_t first =
         std::max({std::uint64_t(nextFreeBlock()), std::uint64_t(firstBlock()), blocksInFile()});
-    const std::uint64_t next = block + bytes.size() / blockSize_;
+    std::vector<std::uint32_t> blocks;
+    blocks.reserve(memos.size());
+    std::string bytes;
+    for (const std::string_view data : memos) {
+        if (data.empty()) {
+            blocks.push_back(0);
+            continue;
+        }
+        const std::uint64_t block = first + bytes.size() / blockSize_;
+        if (block > 0xFFFFFFFFu)
+            throw Error(path() + ": the memo file is full");
+        blocks.push_back(static_cast<std::uint32_t>(block));
+        bytes += blocksOf(data);
+    }
+    if (bytes.empty())
+        return blocks;
+    const std::uint64_t next = first + bytes.size() / blockSize_;
     if (next > 0xFFFFFFFFu)
         throw Error(path() + ": the memo file is full");
-    file_.write(block * blockSize_, bytes);
+    file_.write(first * blockSize_, bytes);
     setNextFreeBlock(static_cast<std::uint32_t>(next));
-    return static_cast<std::uint32_t>(block);
+    return blocks;
 }
 
 void MemoFile::reset() {

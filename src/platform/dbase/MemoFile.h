@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillory::dbase {
 
@@ -37,11 +38,14 @@ public:
     std::string read(std::uint32_t block) const;
     // Stores data (nothing for an empty memo) and returns its block number.
     std::uint32_t append(std::string_view data);
+    // Stores several memos with one write, in order; their block numbers (0 for empty ones).
+    std::vector<std::uint32_t> appendAll(const std::vector<std::string_view>& memos);
     // Back to an empty memo file.
     void reset();
     void sync() { file_.sync(); }
 
 private:
+    std::string blocksOf(std::string_view data) const;
     std::uint32_t nextFreeBlock() const;
     void setNextFreeBlock(std::uint32_t block);
     std::uint32_t firstBlock() const;

@@ -66,6 +66,10 @@ struct Table::Impl {
     DbfLayout layout;
     std::uint32_t count = 0;
     bool checked = false; // the file was seen to hold count records
+    std::string prefix;   // the header's first bytes as last read
+    bool pendingAppend() const {
+        return prefix.size() > kPendingAppendOffset && prefix[kPendingAppendOffset] != 0;
+    }
     std::map<int, KeyIndex> indexes;
 
     [[noreturn]] void fail(const std::string& text) const { throw Error(path + ": " + text); }
@@ -74,6 +78,11 @@ struct Table::Impl {
     enum class Purpose { Read, Write };
     void refresh(Purpose purpose = Purpose::Read);
     void checkCount(std::uint32_t records) const;
+    void startAppend(bool batch);
+    void commitCount(std::uint32_t records);
+    std::string encodeRecord(const std::vector<std::string>& values,
+                             const std::vector<std::uint32_t>& memoBlocks) const;
+    void addToIndexes(std::uint32_t number, std::string_view record);
     std::string recordBytes(std::uint32_t first, std::uint32_t records) const;
     Record decode(std::uint32_t number, std::string_view bytes) const;
     std::string memoValue(std::uint32_t number, int field, std::string_view stored) const;
@@ -107,7 +116,7 @@ void Table::Impl::readLayout() {
 }
 
 void Table::Impl::refresh(Purpose purpose) {
-    const std::string prefix = dbf.read(0, kHeaderPrefix);
+    prefix = dbf.read(0, kHeaderPrefix);
     if (announcedHeaderLength(prefix) != layout.headerLength ||
         announcedRecordLength(prefix) != layout.recordLength)
         fail("the table's structure changed while it was open");
@@ -131,9 +140,57 @@ void Table::Impl::checkCount(std::uint32_t records) const {
     if (layout.recordOffset(records) > size)
         fail("the header counts " + std::to_string(records) + " records, but the file holds only " +
              std::to_string(present));
+    if (pendingAppend())
+        return; // the rest is a batch that died before it was counted
     if (size > layout.recordOffset(records) + layout.recordLength + 1)
         fail("the header counts " + std::to_string(records) + " records, but the file holds " +
              std::to_string(present) + "; a new record would overwrite one");
+}
+
+// A batch is flagged before its first byte is written. Records a dead batch left past the count
+// go before anything new is written, so that only counted records stay in the file.
+void Table::Impl::startAppend(bool batch) {
+    if (pendingAppend() && dbf.size() > layout.recordOffset(count))
+        dbf.truncate(layout.recordOffset(count));
+    if (batch && !pendingAppend()) {
+        dbf.write(kPendingAppendOffset, std::string(1, '\1'));
+        prefix[kPendingAppendOffset] = 1;
+    }
+}
+
+// The commit point: the new count, with the pending flag cleared, in one write.
+void Table::Impl::commitCount(std::uint32_t records) {
+    std::string bytes = prefix.substr(kDateAndCountOffset, kPendingAppendOffset);
+    bytes.replace(0, 7, dateAndCount(records));
+    bytes.back() = 0;
+    dbf.write(kDateAndCountOffset, bytes);
+    prefix.replace(kDateAndCountOffset, bytes.size(), bytes);
+    count = records;
+}
+
+// A live record; memoBlocks holds the block of each memo field, in field order.
+std::string Table::Impl::encodeRecord(const std::vector<std::string>& values,
+                                      const std::vector<std::uint32_t>& memoBlocks) const {
+    std::string record(layout.recordLength, kLiveFlag);
+    std::size_t memo = 0;
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+        const Field& field = layout.fields[i];
+        const std::string stored = field.type == FieldType::Character
+                                       ? encodeCharacter(values[i], field.width)
+                                       : encodeMemoPointer(layout.format, memoBlocks[memo++]);
+        record.replace(layout.offsets[i], stored.size(), stored);
+    }
+    return record;
+}
+
+void Table::Impl::addToIndexes(std::uint32_t number, std::string_view record) {
+    for (auto& [field, index] : indexes) {
+        if (index.covered() != number)
+            continue;
+        index.add(decodeCharacter(record.substr(layout.offsets[field], layout.fields[field].width)),
+                  number);
+        index.setCovered(number + 1);
+    }
 }
 
 std::string Table::Impl::recordBytes(std::uint32_t first, std::uint32_t records) const {
@@ -317,51 +374,61 @@ std::uint32_t Table::recordCount() {
 }
 
 std::uint32_t Table::append(const std::vector<std::string>& values) {
+    return appendAll({values});
+}
+
+std::uint32_t Table::appendAll(const std::vector<std::vector<std::string>>& records) {
     std::lock_guard guard(d->mutex);
     d->requireWritable();
     const DbfLayout& layout = d->layout;
-    if (values.size() != layout.fields.size())
-        d->fail("a record needs " + std::to_string(layout.fields.size()) + " values, not " +
-                std::to_string(values.size()));
+    for (const auto& values : records)
+        if (values.size() != layout.fields.size())
+            d->fail("a record needs " + std::to_string(layout.fields.size()) + " values, not " +
+                    std::to_string(values.size()));
     DataLock lock(d->dbf.fd(), LockKind::Write);
     d->refresh(Impl::Purpose::Write);
-    const std::uint32_t number = d->count;
-    if (number == 0xFFFFFFFFu)
+    const std::uint32_t first = d->count;
+    if (records.empty())
+        return first;
+    if (records.size() > 0xFFFFFFFFu - first)
         d->fail("the table is full");
+    d->startAppend(records.size() > 1);
 
     // Memo blocks first: a record must never point at blocks that are not yet written.
-    std::string record(layout.recordLength, kLiveFlag);
-    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-        const Field& field = layout.fields[i];
-        const std::string stored =
-            field.type == FieldType::Character
-                ? encodeCharacter(values[i], field.width)
-                : encodeMemoPointer(layout.format, d->memo->append(values[i]));
-        record.replace(layout.offsets[i], stored.size(), stored);
-    }
+    std::vector<std::string_view> memos;
+    for (const auto& values : records)
+        for (std::size_t i = 0; i < layout.fields.size(); ++i)
+            if (layout.fields[i].type == FieldType::Memo)
+                memos.push_back(values[i]);
+    const std::vector<std::uint32_t> blocks =
+        memos.empty() ? std::vector<std::uint32_t>{} : d->memo->appendAll(memos);
     d->syncMemoIfDurable();
 
-    // The record goes in with its flag byte still reading "end of file", and the flag is set
-    // last, so readers that scan to the end mark instead of trusting the count (dbfread does)
-    // never see a half-written record either.
-    record[0] = kEndOfFile;
-    record.push_back(kEndOfFile);
-    d->dbf.write(layout.recordOffset(number), record);
-    d->dbf.write(layout.recordOffset(number), std::string(1, kLiveFlag));
-    d->syncIfDurable(d->dbf);
-    d->dbf.write(kDateAndCountOffset, dateAndCount(number + 1));
-    d->syncIfDurable(d->dbf);
-    d->count = number + 1;
-
-    for (auto& [field, index] : d->indexes) {
-        if (index.covered() != number)
-            continue;
-        index.add(decodeCharacter(std::string_view(record).substr(layout.offsets[field],
-                                                                  layout.fields[field].width)),
-                  number);
-        index.setCovered(number + 1);
+    const std::size_t memosPerRecord = memos.size() / records.size();
+    std::string bytes;
+    bytes.reserve(records.size() * layout.recordLength + 1);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const auto from = blocks.begin() + static_cast<std::ptrdiff_t>(r * memosPerRecord);
+        bytes +=
+            d->encodeRecord(records[r], {from, from + static_cast<std::ptrdiff_t>(memosPerRecord)});
     }
-    return number;
+    // The records go in with the first one's flag still reading "end of file", and that flag is
+    // set last, so readers that scan to the end mark instead of trusting the count (dbfread
+    // does) never see a half-written record either.
+    bytes[0] = kEndOfFile;
+    bytes.push_back(kEndOfFile);
+    d->dbf.write(layout.recordOffset(first), bytes);
+    d->dbf.write(layout.recordOffset(first), std::string(1, kLiveFlag));
+    d->syncIfDurable(d->dbf);
+    d->commitCount(first + static_cast<std::uint32_t>(records.size()));
+    d->syncIfDurable(d->dbf);
+
+    bytes[0] = kLiveFlag;
+    for (std::size_t r = 0; r < records.size(); ++r)
+        d->addToIndexes(
+            first + static_cast<std::uint32_t>(r),
+            std::string_view(bytes).substr(r * layout.recordLength, layout.recordLength));
+    return first;
 }
 
 Record Table::read(std::uint32_t number) {
@@ -391,20 +458,33 @@ std::optional<std::uint32_t> Table::find(int field, std::string_view key) {
 }
 
 void Table::replaceMemo(std::uint32_t number, int field, std::string_view value) {
+    replaceMemos({{number, field, value}});
+}
+
+void Table::replaceMemos(const std::vector<MemoUpdate>& updates) {
     std::lock_guard guard(d->mutex);
     d->requireWritable();
-    d->requireField(field, FieldType::Memo);
+    for (const MemoUpdate& u : updates)
+        d->requireField(u.field, FieldType::Memo);
     DataLock lock(d->dbf.fd(), LockKind::Write);
     d->refresh(Impl::Purpose::Write);
-    d->requireRecord(number);
-    const std::uint64_t offset = d->layout.recordOffset(number);
-    const char flag = d->dbf.read(offset, 1)[0];
-    if (flag != kLiveFlag && flag != kDeletedFlag)
-        d->fail("record " + std::to_string(number) + " is damaged (deletion flag " + hexByte(flag) +
-                ")");
-    const std::uint32_t block = d->memo->append(value);
+    std::vector<std::string_view> values;
+    for (const MemoUpdate& u : updates) {
+        d->requireRecord(u.record);
+        const char flag = d->dbf.read(d->layout.recordOffset(u.record), 1)[0];
+        if (flag != kLiveFlag && flag != kDeletedFlag)
+            d->fail("record " + std::to_string(u.record) + " is damaged (deletion flag " +
+                    hexByte(flag) + ")");
+        values.push_back(u.value);
+    }
+    if (updates.empty())
+        return;
+    const std::vector<std::uint32_t> blocks = d->memo->appendAll(values);
     d->syncMemoIfDurable();
-    d->dbf.write(offset + d->layout.offsets[field], encodeMemoPointer(d->layout.format, block));
+    for (std::size_t i = 0; i < updates.size(); ++i)
+        d->dbf.write(d->layout.recordOffset(updates[i].record) +
+                         d->layout.offsets[updates[i].field],
+                     encodeMemoPointer(d->layout.format, blocks[i]));
     d->syncIfDurable(d->dbf);
 }
 

@@ -58,6 +58,10 @@ public:
     // Appends one record and returns its number. values holds one value per field, in field
     // order; character values longer than their field are cut to its width.
     std::uint32_t append(const std::vector<std::string>& values);
+    // Appends records in one go and returns the first one's number: one lock, one write of the
+    // memo blocks, one of the records, one count update. A crash leaves all or none of them
+    // counted; the header flags the batch until its count is written.
+    std::uint32_t appendAll(const std::vector<std::vector<std::string>>& records);
 
     // Reads a record in full. Throws when it does not exist or is damaged.
     Record read(std::uint32_t number);
@@ -71,6 +75,13 @@ public:
     // Gives a memo field of a record a new value. The new value is written to new blocks and the
     // record then points at it, so a crash leaves the old or the new value, never a mix.
     void replaceMemo(std::uint32_t number, int field, std::string_view value);
+    struct MemoUpdate {
+        std::uint32_t record;
+        int field;
+        std::string_view value;
+    };
+    // Several replacements in one go: one lock, one write of the new memo blocks.
+    void replaceMemos(const std::vector<MemoUpdate>& updates);
 
     // Calls visit for each record not marked deleted, in table order, until visit returns false.
     // The table is not locked while visit runs, and visit may use the table. A damaged record is
