@@ -130,6 +130,13 @@ TEST_F(InstanceGuardTest, MaxInstancesCopiesRunAndADisabledGuardTakesNoPlace) {
     EXPECT_EQ(ran, (std::vector<bool>{true, true, false}));
 }
 
+TEST_F(InstanceGuardTest, WithoutALockFolderTheUsersRuntimeFolderServes) {
+    InstanceGuard first(program());
+    ASSERT_TRUE(first.claim());
+    InstanceGuard second(program());
+    EXPECT_FALSE(second.claim());
+}
+
 TEST_F(InstanceGuardTest, ALockThatCannotBeMadeIsAnError) {
     InstanceGuard guard(program(), root("missing"));
     bool refused = false;
