@@ -2,7 +2,7 @@
 #include "app/TrayApplication.h"
 #include "platform/time/LocalTimeZone.h"
 #include "setup/RunSetupDialog.h"
-#include "setup/WindowFonts.h"
+#include "shell/WindowFonts.h"
 
 #include <QApplication>
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     app.setApplicationDisplayName("Quillory for ROR Irar - Medisoft Version 15");
     app.setQuitOnLastWindowClosed(false);
-    quillory::setup::loadWindowFonts();
+    quillory::loadWindowFonts();
     // The program keeps its settings, tables and Version.txt beside itself.
     const std::string programDir = QApplication::applicationDirPath().toStdString();
     const std::string settingsPath = programDir + "/quillory.NFO";

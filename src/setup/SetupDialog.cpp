@@ -3,7 +3,7 @@
 #include "setup/FolderBrowser.h"
 #include "setup/PracticeListModel.h"
 #include "setup/SetupTexts.h"
-#include "setup/WindowFonts.h"
+#include "shell/WindowFonts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
