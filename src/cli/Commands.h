@@ -22,5 +22,7 @@ int initTablesCommand(const Invocation& call);
 int cycleCommand(const Invocation& call);
 int serveCommand(const Invocation& call);
 int logCommand(const Invocation& call);
+int exportInsuranceCommand(const Invocation& call);
+int reportCommand(const Invocation& call);
 
 } // namespace quillory::cli
