@@ -6,6 +6,10 @@
 namespace quillory {
 
 void connectToPractice(ads::Connection& connection, const std::string& dataPath) {
+    // Without a folder the dictionary's name alone would open whatever practice happens to lie
+    // in the current folder; the connection refuses the empty path instead.
+    if (dataPath.empty())
+        return connection.connect(dataPath);
     connection.connect(platform::withTrailingSeparator(dataPath) + "mwddf.add", "User", "tangelos");
 }
 

@@ -23,6 +23,7 @@ public:
         double top = 0;
         int firstLine = 0;
         int lineCount = 0;
+        bool operator==(const Piece&) const = default;
     };
 
     explicit BandPaginator(Geometry geometry);
