@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace quillory {
@@ -83,9 +84,15 @@ void LogViewerWindow::buildGrid() {
     titles->setStretchLastSection(false);
     titles->setHighlightSections(false);
     const QFontMetrics metrics(grid_->font());
-    for (int column = 0; column < model_->columnCount(); ++column)
-        grid_->setColumnWidth(column,
-                              metrics.averageCharWidth() * model_->widthInCharacters(column) + 8);
+    const QFontMetrics titleMetrics(titles->font());
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        // Never narrower than the title: a font wider than the one the widths were made for
+        // would cut "Transport Type".
+        const QString title = model_->headerData(column, Qt::Horizontal).toString();
+        grid_->setColumnWidth(
+            column, std::max(metrics.averageCharWidth() * model_->widthInCharacters(column) + 8,
+                             titleMetrics.horizontalAdvance(title) + 12));
+    }
 
     QHeaderView* indicator = grid_->verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);

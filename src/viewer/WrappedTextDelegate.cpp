@@ -1,6 +1,9 @@
 #include "viewer/WrappedTextDelegate.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTextOption>
 
@@ -16,8 +19,11 @@ void WrappedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget); // background, focus
 
-    const QRect area =
+    QRect area =
         style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 1, -2, -1);
+    // Whole lines only: a line cut in half at the bottom reads as something else.
+    const int lineSpacing = QFontMetrics(item.font).lineSpacing();
+    area.setHeight(std::max(lineSpacing, area.height() / lineSpacing * lineSpacing));
     painter->save();
     painter->setClipRect(area);
     painter->setFont(item.font);
