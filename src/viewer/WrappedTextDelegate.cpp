@@ -13,7 +13,10 @@ void WrappedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                                 const QModelIndex& index) const {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
-    const QString text = item.text;
+    // A cell shows a few lines; laying out the whole of a large request at each paint would make
+    // scrolling stutter, and no cell is wide enough to show this much in its lines.
+    constexpr int shownCharacters = 4096;
+    const QString text = item.text.left(shownCharacters);
     item.text.clear();
     const QWidget* widget = item.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
