@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 
 #include <functional>
+#include <string_view>
 
 namespace quillory::cli {
 
@@ -36,6 +37,11 @@ const std::vector<Command>& commands() {
          logCommand},
         {"check", "check", "Runs the tray program's start-up checks headless, one line per check.",
          checkCommand},
+        {"export-insurance", "export-insurance DIR",
+         "Writes the practice's insurance carriers to DIR/Insurance.dat (DIR is created).",
+         exportInsuranceCommand},
+        {"report", "report FILE.pdf", "Writes the printed transfer log as a PDF file.",
+         reportCommand},
     };
     return list;
 }
@@ -63,7 +69,22 @@ int runCommand(const Command& command, const Invocation& call) {
     }
 }
 
+// Commands that paint text, which needs a GUI application object for its fonts.
+constexpr std::string_view paintingCommands[] = {"report"};
+
 } // namespace
+
+bool needsGuiApplication(const std::vector<std::string>& args) {
+    std::size_t i = 0;
+    while (i < args.size() && args[i] == "--settings")
+        i += 2;
+    if (i >= args.size())
+        return false;
+    for (const std::string_view name : paintingCommands)
+        if (args[i] == name)
+            return true;
+    return false;
+}
 
 int run(const std::vector<std::string>& args, Environment& env) {
     std::string settingsPath = env.programDir + "/quillory.NFO";

@@ -19,4 +19,8 @@ enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
 // quillory-cli [--settings FILE] COMMAND [ARGS]
 int run(const std::vector<std::string>& args, Environment& env);
 
+// Whether the command that args name paints (the report), so that main() must make a
+// QGuiApplication instead of a QCoreApplication.
+bool needsGuiApplication(const std::vector<std::string>& args);
+
 } // namespace quillory::cli

@@ -23,5 +23,7 @@ int cycleCommand(const Invocation& call);
 int serveCommand(const Invocation& call);
 int logCommand(const Invocation& call);
 int checkCommand(const Invocation& call);
+int exportInsuranceCommand(const Invocation& call);
+int reportCommand(const Invocation& call);
 
 } // namespace quillory::cli

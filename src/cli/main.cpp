@@ -2,12 +2,21 @@
 #include "platform/time/LocalTimeZone.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <iostream>
+#include <memory>
 
 int main(int argc, char** argv) {
     quillory::platform::pinLocalTimeZone();
-    QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
+    std::unique_ptr<QCoreApplication> app;
+    if (quillory::cli::needsGuiApplication(args)) {
+        // The tool runs without a screen, from cron or a server; painting needs none.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     quillory::cli::Environment env{std::cout, std::cerr,
                                    QCoreApplication::applicationDirPath().toStdString()};
     return quillory::cli::run(args, env);

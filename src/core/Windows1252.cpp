@@ -25,9 +25,10 @@ void appendUtf8(std::string& out, std::uint16_t code) {
     }
 }
 
-} // namespace
+constexpr std::uint16_t kReplacement = 0xFFFD;
 
-std::optional<std::string> windows1252ToUtf8(std::string_view bytes) {
+// Decodes bytes; an undefined byte becomes undefinedAs, or ends the decoding when that is 0.
+std::optional<std::string> decode(std::string_view bytes, std::uint16_t undefinedAs) {
     std::string out;
     out.reserve(bytes.size());
     for (const char c : bytes) {
@@ -36,11 +37,23 @@ std::optional<std::string> windows1252ToUtf8(std::string_view bytes) {
         if (byte >= 0x80 && byte < 0xA0) {
             code = kHighControls[byte - 0x80];
             if (code == 0)
+                code = undefinedAs;
+            if (code == 0)
                 return std::nullopt;
         }
         appendUtf8(out, code);
     }
     return out;
+}
+
+} // namespace
+
+std::optional<std::string> windows1252ToUtf8(std::string_view bytes) {
+    return decode(bytes, 0);
+}
+
+std::string windows1252ToUtf8ForDisplay(std::string_view bytes) {
+    return *decode(bytes, kReplacement);
 }
 
 } // namespace quillory

@@ -11,4 +11,8 @@ namespace quillory {
 // 0x90, 0x9D), since no name on a Windows share could then stand for it.
 std::optional<std::string> windows1252ToUtf8(std::string_view bytes);
 
+// The same for showing a text to the user, who must still see that a byte was there: each
+// undefined byte becomes U+FFFD, the replacement character.
+std::string windows1252ToUtf8ForDisplay(std::string_view bytes);
+
 } // namespace quillory

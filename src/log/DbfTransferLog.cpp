@@ -16,6 +16,7 @@ DbfTransferLog::DbfTransferLog(std::string path)
     : path_(std::move(path)), table_(std::make_unique<dbase::Table>(path_, dbase::Access::Shared)) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         fields_[i] = table_->requireField(fieldNames[i]);
+    logTimeField_ = table_->fieldIndex("LOGTIME");
 }
 
 DbfTransferLog::~DbfTransferLog() = default;
@@ -43,10 +44,24 @@ void DbfTransferLog::deleteAllRecords() {
 std::vector<std::string> DbfTransferLog::forEach(const std::function<void(const Entry&)>& visit) {
     const std::lock_guard lock(mutex_);
     return table_->forEach([this, &visit](const dbase::Record& r) {
-        const auto& v = r.values;
-        visit({v[fields_[0]], v[fields_[1]], v[fields_[2]], v[fields_[3]], v[fields_[4]]});
+        visit(entryOf(r.values));
         return true;
     });
+}
+
+std::vector<std::uint32_t> DbfTransferLog::recordNumbers() {
+    const std::lock_guard lock(mutex_);
+    return table_->unmarkedRecords();
+}
+
+DbfTransferLog::Entry DbfTransferLog::read(std::uint32_t number) {
+    const std::lock_guard lock(mutex_);
+    return entryOf(table_->read(number).values);
+}
+
+DbfTransferLog::Entry DbfTransferLog::entryOf(const std::vector<std::string>& v) const {
+    return {v[fields_[0]], v[fields_[1]], v[fields_[2]],
+            v[fields_[3]], v[fields_[4]], logTimeField_ >= 0 ? v[logTimeField_] : std::string()};
 }
 
 } // namespace quillory

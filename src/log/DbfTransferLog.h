@@ -3,6 +3,7 @@
 #include "log/TransferLog.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,16 +36,27 @@ public:
 
     struct Entry {
         std::string transType, recPort, repPort, request, result;
+        std::string logTime; // "yyyy-mm-dd hh:nn:ss"; empty in logs made without LOGTIME
     };
     // Calls visit for each record in table order; returns the damage found, one text per record
     // that was skipped. visit must not use this log.
     std::vector<std::string> forEach(const std::function<void(const Entry&)>& visit);
+
+    // Whether the table has the LOGTIME field that newer installations add.
+    bool hasLogTime() const { return logTimeField_ >= 0; }
+    // The numbers of the records forEach() would visit, for reading them one at a time.
+    std::vector<std::uint32_t> recordNumbers();
+    // One record by number. Throws quillory::Error when it is damaged or does not exist.
+    Entry read(std::uint32_t number);
 
 private:
     std::string path_;
     std::mutex mutex_;
     std::unique_ptr<dbase::Table> table_;
     std::array<int, 5> fields_{}; // positions of TRANSTYPE, RECPORT, REPPORT, REQUEST, RESULT
+    int logTimeField_ = -1;
+
+    Entry entryOf(const std::vector<std::string>& values) const;
 };
 
 } // namespace quillory

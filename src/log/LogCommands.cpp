@@ -47,4 +47,18 @@ void LogCommands::deleteLog() {
     logBusy = false;
 }
 
+void LogCommands::viewLog(const std::function<void()>& showViewer) {
+    if (logBusy) {
+        logBusy = false;
+        return;
+    }
+    logBusy = true;
+    // The flag must not stay set when the viewer fails, or View and Delete would stay dead.
+    struct ClearOnExit {
+        bool& flag;
+        ~ClearOnExit() { flag = false; }
+    } clear{logBusy};
+    showViewer();
+}
+
 } // namespace quillory

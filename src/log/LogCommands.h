@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quillory {
@@ -16,7 +17,7 @@ public:
     virtual void setOnEnabled(bool enabled) = 0;
 };
 
-// The Logging submenu's commands: On, Off and Delete.
+// The Logging submenu's commands: On, Off, Delete and View.
 class LogCommands {
 public:
     LogCommands(std::string settingsPath, DbfTransferLog& log, LoggingSwitch& logging,
@@ -30,6 +31,9 @@ public:
     // Empties the log. While logBusy is set (the viewer is open) it only clears the flag. A
     // failure propagates to the caller and leaves On disabled and logBusy set.
     void deleteLog();
+    // Logging > View: while logBusy is set it only clears the flag; otherwise it sets the flag
+    // for as long as showViewer runs (the viewer, shown modally), then clears it.
+    void viewLog(const std::function<void()>& showViewer);
 
     bool logBusy = false;
 

@@ -5,6 +5,7 @@
 #include "platform/files/FileLookup.h"
 #include "practice/ChartSelection.h"
 #include "practice/DemographicsMessage.h"
+#include "practice/PracticeConnection.h"
 #include "practice/PracticeFields.h"
 #include "practice/PracticeTexts.h"
 #include "settings/Options.h"
@@ -85,7 +86,7 @@ void PracticeData::Impl::open() {
     const std::string folder =
         platform::withTrailingSeparator(readOption(settings, option::dataPath));
     caseByCaseNumber = readOption(settings, option::casePullBy) == "CaseByCaseNum";
-    connection.connect(folder + "mwddf.add", "User", "tangelos");
+    connectToPractice(connection, folder);
     // The object lives for one piece of work and reads scattered records of a few tables.
     connection.setReadCache(readCacheBytesPerTable);
     mwpat = connection.table("mwpat.adt");

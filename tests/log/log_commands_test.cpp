@@ -121,5 +121,28 @@ TEST_F(LogCommandsTest, FailedDeleteLeavesOnDisabledAndTheFlagSet) {
     EXPECT_TRUE(menu.onEnabled);
 }
 
+TEST_F(LogCommandsTest, ViewHoldsTheFlagWhileTheViewerIsOpen) {
+    int viewers = 0;
+    commands->viewLog([&] {
+        ++viewers;
+        EXPECT_TRUE(commands->logBusy);
+        commands->deleteLog(); // only clears the flag
+        EXPECT_EQ(records(), 1u);
+        EXPECT_FALSE(commands->logBusy);
+        commands->logBusy = true;
+        commands->viewLog([] { ADD_FAILURE() << "a second viewer while the flag is set"; });
+        EXPECT_FALSE(commands->logBusy);
+        commands->viewLog([&] { ++viewers; }); // the third View opens one over the first
+    });
+    EXPECT_EQ(viewers, 2);
+    EXPECT_FALSE(commands->logBusy);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    EXPECT_THROW(commands->viewLog([] { throw Error("no window"); }), Error);
+    EXPECT_FALSE(commands->logBusy); // View and Delete still work afterwards
+    commands->viewLog([&] { ++viewers; });
+    EXPECT_EQ(viewers, 3);
+}
+
 } // namespace
 } // namespace quillory

@@ -159,6 +159,7 @@ TEST_P(DbaseTable, PackDropsRecordsOtherProgramsMarkedDeleted) {
     std::vector<std::string> seen;
     table.forEach([&](const Record& r) { return seen.push_back(r.values[0]), true; });
     EXPECT_EQ(seen, (std::vector<std::string>{"C1", "C3"}));
+    EXPECT_EQ(table.unmarkedRecords(), (std::vector<std::uint32_t>{1, 3}));
     EXPECT_EQ(table.find(0, "C0"), std::nullopt);
 
     table.pack();

@@ -439,6 +439,24 @@ Record Table::read(std::uint32_t number) {
     return d->decode(number, d->recordBytes(number, 1));
 }
 
+std::vector<std::uint32_t> Table::unmarkedRecords() {
+    std::lock_guard guard(d->mutex);
+    DataLock lock(d->dbf.fd(), LockKind::Read);
+    d->refresh();
+    const std::size_t length = d->layout.recordLength;
+    const auto chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadChunk / length));
+    std::vector<std::uint32_t> numbers;
+    numbers.reserve(d->count);
+    for (std::uint32_t first = 0; first < d->count; first += chunk) {
+        const std::uint32_t records = std::min(chunk, d->count - first);
+        const std::string bytes = d->recordBytes(first, records);
+        for (std::uint32_t i = 0; i < records; ++i)
+            if (bytes[i * length] != kDeletedFlag)
+                numbers.push_back(first + i);
+    }
+    return numbers;
+}
+
 std::optional<std::uint32_t> Table::find(int field, std::string_view key) {
     std::lock_guard guard(d->mutex);
     d->requireField(field, FieldType::Character);

@@ -66,6 +66,11 @@ public:
     // Reads a record in full. Throws when it does not exist or is damaged.
     Record read(std::uint32_t number);
 
+    // The numbers of the records not marked deleted, in table order, found from the deletion
+    // flags alone, so a large table is listed without reading its memos. A damaged record is
+    // listed, so that reading it reports the damage.
+    std::vector<std::uint32_t> unmarkedRecords();
+
     // The first record not marked deleted whose character field equals key, compared byte for
     // byte after dropping trailing blanks (which the stored value cannot keep) and cutting the
     // key to the field's width (as storing it would). Uses an index kept in memory, built on the

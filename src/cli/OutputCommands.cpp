@@ -1,0 +1,45 @@
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+
+#include "core/Clock.h"
+#include "core/Error.h"
+#include "export/InsuranceExport.h"
+#include "export/InsuranceExportTexts.h"
+#include "log/DbfTransferLog.h"
+#include "log/TransferLogRows.h"
+#include "report/LogReportPdf.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <exception>
+
+namespace quillory::cli {
+
+int exportInsuranceCommand(const Invocation& call) {
+    const Arguments args(call.args, {}, 1);
+    const std::string& directory = args.positional(0);
+    try {
+        if (!isDirectory(directory))
+            createDirectory(directory);
+        InsuranceExport(call.settingsPath).writeTo(directory);
+    } catch (const std::exception& e) {
+        call.env.err << texts::exportFailed(e.what(), "\n") << "\n";
+        return Failure;
+    }
+    call.env.out << texts::exportComplete(directory) << "\n";
+    return call.env.out.flush() ? Success : Failure;
+}
+
+int reportCommand(const Invocation& call) {
+    const Arguments args(call.args, {}, 1);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw Error("the report needs a GUI application object for its fonts");
+    DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
+    TransferLogRows rows(log);
+    const std::string& path = args.positional(0);
+    writeLogReportPdf(rows, path, SystemClock().now());
+    call.env.out << rows.size() << " records written to " << path << "\n";
+    return call.env.out.flush() ? Success : Failure;
+}
+
+} // namespace quillory::cli

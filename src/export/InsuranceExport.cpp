@@ -1,0 +1,86 @@
+#include "export/InsuranceExport.h"
+
+#include "core/Error.h"
+#include "export/InsuranceExportTexts.h"
+#include "export/InsuranceLine.h"
+#include "platform/ads/AdtTable.h"
+#include "platform/ads/Connection.h"
+#include "platform/files/FileLookup.h"
+#include "platform/files/StagedFile.h"
+#include "practice/PracticeConnection.h"
+#include "settings/Options.h"
+#include "settings/SettingsFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace quillory {
+
+namespace {
+
+constexpr const char* fileName = "Insurance.dat";
+
+// Every line of the file, read through a connection that is closed before the file is written.
+std::string readInsuranceLines(const std::string& dataPath) {
+    ads::Connection connection;
+    connectToPractice(connection, dataPath);
+    const std::shared_ptr<ads::AdtTable> table = connection.table("mwins.adt");
+    const ads::AdtTable& t = *table;
+    const int code = t.requireField("Code"), name = t.requireField("Name"),
+              street1 = t.requireField("Street 1"), street2 = t.requireField("Street 2"),
+              city = t.requireField("City"), state = t.requireField("State"),
+              zip = t.requireField("Zip Code"), phone = t.requireField("Phone"),
+              extension = t.requireField("Extension"), fax = t.requireField("Fax");
+    std::string lines;
+    ads::Record r;
+    for (std::uint32_t slot = 0; slot < t.slotCount(); ++slot) {
+        if (!t.read(slot, r))
+            continue; // a deleted carrier
+        lines += formatInsuranceLine({r.text(code), r.text(name), r.text(street1), r.text(street2),
+                                      r.text(city), r.text(state), r.text(zip), r.text(phone),
+                                      r.text(extension), r.text(fax)});
+        lines += "\r\n";
+    }
+    return lines;
+}
+
+} // namespace
+
+InsuranceExport::InsuranceExport(std::string settingsPath)
+    : settingsPath_(std::move(settingsPath)) {}
+
+std::string InsuranceExport::filePath(const std::string& directory) {
+    return platform::withTrailingSeparator(directory) + fileName;
+}
+
+void InsuranceExport::writeTo(const std::string& directory) const {
+    if (directory.empty()) // StagedFile would take it for the current folder
+        throw Error(std::make_error_code(std::errc::no_such_file_or_directory).message());
+    const std::string lines =
+        readInsuranceLines(readOption(SettingsFile(settingsPath_), option::dataPath));
+    try {
+        platform::StagedFile file(directory, fileName);
+        file.write(lines);
+        file.commit();
+    } catch (const Error& e) {
+        throw Error("Cannot write " + filePath(directory) + ": " + e.what());
+    }
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+void createDirectory(const std::string& directory) {
+    std::error_code error;
+    if (directory.empty())
+        throw Error(std::make_error_code(std::errc::no_such_file_or_directory).message());
+    std::filesystem::create_directories(directory, error);
+    // The outcome counts, not the report: a name with a trailing separator may report an error
+    // after creating the directory.
+    if (!isDirectory(directory))
+        throw Error(texts::directoryNotCreated);
+}
+
+} // namespace quillory

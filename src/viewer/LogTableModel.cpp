@@ -1,0 +1,60 @@
+#include "viewer/LogTableModel.h"
+
+#include "report/LogText.h"
+
+namespace quillory {
+
+struct LogTableModel::Column {
+    const char* title;
+    int width; // in characters
+    std::string DbfTransferLog::Entry::*value;
+};
+
+LogTableModel::LogTableModel(TransferLogRows& rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows) {
+    static const Column time{"Time", 19, &DbfTransferLog::Entry::logTime};
+    static const Column columns[] = {
+        {"Transport Type", 12, &DbfTransferLog::Entry::transType},
+        {"Receive Port", 25, &DbfTransferLog::Entry::recPort},
+        {"Response Port", 25, &DbfTransferLog::Entry::repPort},
+        {"Result", 40, &DbfTransferLog::Entry::result},
+        {"Request", 40, &DbfTransferLog::Entry::request},
+    };
+    if (rows_.hasLogTime())
+        columns_.push_back(&time);
+    for (const Column& column : columns)
+        columns_.push_back(&column);
+}
+
+int LogTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int LogTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant LogTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    const auto& entry = rows_.at(std::size_t(index.row()));
+    return logDisplayText(entry.*columns_[index.column()]->value);
+}
+
+QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return QString::fromUtf8(columns_[section]->title);
+}
+
+int LogTableModel::widthInCharacters(int column) const {
+    return columns_[column]->width;
+}
+
+std::string LogTableModel::request(int row) const {
+    return rows_.at(std::size_t(row)).request;
+}
+
+} // namespace quillory

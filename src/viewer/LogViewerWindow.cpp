@@ -1,0 +1,153 @@
+#include "viewer/LogViewerWindow.h"
+
+#include "core/Clock.h"
+#include "log/DbfTransferLog.h"
+#include "practice/ErrorReport.h"
+#include "viewer/LogReportPreview.h"
+#include "viewer/LogTableModel.h"
+#include "viewer/LogViewerLayout.h"
+#include "viewer/RequestViewerDialog.h"
+#include "viewer/WrappedTextDelegate.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+namespace quillory {
+
+namespace {
+
+constexpr int linesPerRow = 3; // the grid's rows are all one height, so 100,000 scroll smoothly
+
+QFrame* panel(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return frame;
+}
+
+} // namespace
+
+LogViewerWindow::LogViewerWindow(const std::string& logPath, ErrorReport& errors, QWidget* parent)
+    : QDialog(parent), errors_(errors), gridPanel_(panel(this)), buttonPanel_(panel(this)),
+      grid_(new QTableView(gridPanel_)), close_(new QPushButton(QStringLiteral("&Close"))),
+      print_(new QPushButton(QStringLiteral("&Print"))) {
+    setWindowTitle(QStringLiteral("Quillory Log"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    openLog(logPath);
+    buildGrid();
+    buildButtons();
+    resize(761, 385);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+LogViewerWindow::~LogViewerWindow() {
+    grid_->setModel(nullptr); // the model reads rows_, which go before the grid does
+}
+
+void LogViewerWindow::openLog(const std::string& logPath) {
+    try {
+        log_ = std::make_unique<DbfTransferLog>(logPath);
+        rows_ = TransferLogRows(*log_);
+    } catch (const std::exception& e) {
+        log_.reset();
+        rows_ = TransferLogRows();
+        errors_.showError(e.what());
+    }
+}
+
+void LogViewerWindow::buildGrid() {
+    model_ = new LogTableModel(rows_, this);
+    grid_->setModel(model_);
+    grid_->setItemDelegate(new WrappedTextDelegate(grid_));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setShowGrid(true);
+    grid_->setWordWrap(true);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid_->viewport()->installEventFilter(this);
+
+    QHeaderView* titles = grid_->horizontalHeader();
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setStretchLastSection(false);
+    titles->setHighlightSections(false);
+    const QFontMetrics metrics(grid_->font());
+    const QFontMetrics titleMetrics(titles->font());
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        // Never narrower than the title: a font wider than the one the widths were made for
+        // would cut "Transport Type".
+        const QString title = model_->headerData(column, Qt::Horizontal).toString();
+        grid_->setColumnWidth(
+            column, std::max(metrics.averageCharWidth() * model_->widthInCharacters(column) + 8,
+                             titleMetrics.horizontalAdvance(title) + 12));
+    }
+
+    QHeaderView* indicator = grid_->verticalHeader();
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setDefaultSectionSize(metrics.lineSpacing() * linesPerRow + 6);
+    indicator->setDefaultAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    auto* layout = new QVBoxLayout(gridPanel_);
+    const int bevel = gridPanel_->frameWidth();
+    layout->setContentsMargins(bevel, bevel, bevel, bevel);
+    layout->addWidget(grid_);
+}
+
+void LogViewerWindow::buildButtons() {
+    auto* layout = new QHBoxLayout(buttonPanel_);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->addStretch();
+    for (QPushButton* button : {print_, close_}) {
+        button->setFixedSize(75, 25);
+        button->setAutoDefault(false);
+        layout->addWidget(button);
+    }
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(print_, &QPushButton::clicked, this, &LogViewerWindow::printReport);
+}
+
+void LogViewerWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const LogViewerPanels panels = logViewerPanels(size());
+    gridPanel_->setGeometry(panels.grid);
+    buttonPanel_->setGeometry(panels.buttons);
+}
+
+bool LogViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Anywhere in the grid, as the current row is what the user picked.
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QModelIndex current = grid_->currentIndex();
+        if (current.isValid())
+            showRequest(current.row());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LogViewerWindow::showRequest(int row) {
+    RequestViewerDialog viewer(model_->request(row), this);
+    viewer.exec();
+}
+
+void LogViewerWindow::printReport() {
+    previewLogReport(rows_, SystemClock().now(), errors_, this);
+}
+
+void showLogViewer(const std::string& logPath, ErrorReport& errors, QWidget* parent) {
+    LogViewerWindow window(logPath, errors, parent);
+    window.exec();
+}
+
+} // namespace quillory

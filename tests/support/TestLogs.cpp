@@ -1,0 +1,40 @@
+#include "support/TestLogs.h"
+
+#include "platform/dbase/CreateTable.h"
+#include "platform/dbase/LocalTables.h"
+#include "platform/dbase/Table.h"
+
+namespace quillory::test {
+
+void createTestLog(const std::string& path, bool withLogTime) {
+    std::vector<dbase::Field> fields = dbase::logTableFields();
+    if (withLogTime)
+        fields.push_back({"LOGTIME", dbase::FieldType::Character, 19});
+    dbase::createTable(path, dbase::Format::DBase4, fields);
+}
+
+void appendTestRecords(const std::string& path, const std::vector<DbfTransferLog::Entry>& entries) {
+    dbase::Table table(path, dbase::Access::Shared);
+    const int logTime = table.fieldIndex("LOGTIME");
+    for (const DbfTransferLog::Entry& e : entries) {
+        std::vector<std::string> values(table.fields().size());
+        values[table.requireField("TRANSTYPE")] = e.transType;
+        values[table.requireField("RECPORT")] = e.recPort;
+        values[table.requireField("REPPORT")] = e.repPort;
+        values[table.requireField("REQUEST")] = e.request;
+        values[table.requireField("RESULT")] = e.result;
+        if (logTime >= 0)
+            values[logTime] = e.logTime;
+        table.append(values);
+    }
+}
+
+std::string hl7Request(int segments, const std::string& tag) {
+    std::string text =
+        "MSH|^~\\&|LAB|ROR|QOR|PRACTICE|20240501120000||QRY^Q01|" + tag + "|P|2.3.1\r";
+    for (int i = 1; i < segments; ++i)
+        text += "NTE|" + std::to_string(i) + "||" + tag + " segment " + std::to_string(i) + "\r";
+    return text;
+}
+
+} // namespace quillory::test

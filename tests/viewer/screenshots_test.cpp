@@ -1,0 +1,59 @@
+#include "viewer/LogViewerWindow.h"
+#include "viewer/RequestViewerDialog.h"
+#include "viewer/ViewerTestSupport.h"
+
+#include "support/TestLogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+// scripts/screenshot-viewer runs this with a folder, for a person to look at the windows; it
+// leaves the log and a settings file there for the report's picture.
+TEST(ViewerScreenshots, SavedIntoTheFolderGiven) {
+    const QString folder = qEnvironmentVariable("QUILLORY_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUILLORY_SCREENSHOTS names no folder";
+    QDir().mkpath(folder);
+    const std::string log = (folder + "/log.dbf").toStdString();
+    for (const char* name : {"/log.dbf", "/log.dbt"})
+        QFile::remove(folder + name);
+    QFile settings(folder + "/quillory.NFO");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[Options]\nTransferType=TCP\n");
+    settings.close();
+
+    test::createTestLog(log, true);
+    std::vector<DbfTransferLog::Entry> records;
+    for (int round = 0; round < 6; ++round)
+        for (DbfTransferLog::Entry e : test::sampleRecords()) {
+            e.logTime.replace(11, 2, std::to_string(10 + round));
+            records.push_back(e);
+        }
+    records[5].request = test::hl7Request(60, "LONG");
+    test::appendTestRecords(log, records);
+
+    test::CollectedErrors errors;
+    LogViewerWindow window(log, errors);
+    window.show();
+    window.grid()->selectRow(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(folder + "/log-viewer.png"));
+    window.resize(1400, 560); // wide enough for the wrapped Result and Request columns
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(folder + "/log-viewer-wide.png"));
+
+    RequestViewerDialog viewer(records[1].request, &window);
+    viewer.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(viewer.grab().save(folder + "/request-viewer.png"));
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+} // namespace
+} // namespace quillory
