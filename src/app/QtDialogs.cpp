@@ -53,6 +53,10 @@ std::string errorDisplayText(const std::string& message) {
     return message;
 }
 
+void ApplicationErrorReport::showError(const std::string& message) {
+    showApplicationError(message);
+}
+
 void showApplicationError(const std::string& message) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
                     fromBytes(errorDisplayText(message)), QMessageBox::Ok);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Dialogs.h"
+#include "practice/ErrorReport.h"
 
 #include <functional>
 
@@ -18,6 +19,12 @@ public:
 
     // What shows the Setup dialog; its own boxes go through these dialogs too.
     std::function<SetupOutcome(Dialogs& dialogs)> setupDialog;
+};
+
+// Errors that a window reports without handling them itself.
+class ApplicationErrorReport : public ErrorReport {
+public:
+    void showError(const std::string& message) override;
 };
 
 // The application-wide error display: the message, with a full stop added when its last

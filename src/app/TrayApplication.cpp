@@ -77,8 +77,8 @@ void TrayApplication::connectMenu() {
     on(menu_.loggingOff, [&log] { log.turnLoggingOff(); });
     on(menu_.deleteLog, [&log] { log.deleteLog(); });
     on(menu_.viewLog, [this, &log] {
-        if (windows_.viewLog)
-            windows_.viewLog(log.logBusy);
+        if (windows_.showLogViewer)
+            log.viewLog(windows_.showLogViewer);
     });
     on(menu_.insuranceExport, [this] {
         if (windows_.exportInsurance)

@@ -15,8 +15,8 @@ struct TrayWindows {
     std::function<void()> showSplash; // modal, until it closes itself
     std::function<void()> showAbout;  // modal
     std::function<SetupOutcome(Dialogs& dialogs)> runSetup;
-    // The log viewer; logBusy is the flag it shares with Logging > Delete.
-    std::function<void(bool& logBusy)> viewLog;
+    std::function<void()> showLogViewer; // modal
+
     std::function<void(Dialogs& dialogs)> exportInsurance;
 };
 

@@ -1,10 +1,17 @@
 #include "app/QtDialogs.h"
 #include "app/TrayApplication.h"
+#include "export/InsuranceExportCommand.h"
+#include "log/DbfTransferLog.h"
 #include "platform/time/LocalTimeZone.h"
 #include "setup/RunSetupDialog.h"
+#include "shell/AboutBox.h"
+#include "shell/InstanceGuard.h"
+#include "shell/SplashScreen.h"
 #include "shell/WindowFonts.h"
+#include "viewer/LogViewerWindow.h"
 
 #include <QApplication>
+#include <QFile>
 
 namespace {
 
@@ -22,23 +29,54 @@ public:
     }
 };
 
+// The tray program has no window of its own; a second copy brings forward what it shows.
+void comeForward() {
+    if (QWidget* window = QApplication::activeModalWidget()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    quillory::platform::pinLocalTimeZone();
+    using namespace quillory;
+    platform::pinLocalTimeZone();
     Application app(argc, argv);
     app.setApplicationDisplayName("Quillory for ROR Irar - Medisoft Version 15");
     app.setQuitOnLastWindowClosed(false);
-    quillory::loadWindowFonts();
+    loadWindowFonts();
+    QtDialogs dialogs;
+    ApplicationErrorReport errors;
+    InstanceGuard guard(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    guard.onMaxInstancesReached = [&dialogs] { showAnotherCopyRunning(dialogs); };
+    guard.onActivationRequested = comeForward;
+    try {
+        if (!guard.claim())
+            return 0;
+    } catch (const std::exception& e) {
+        showApplicationError(e.what());
+        return 1;
+    }
+
     // The program keeps its settings, tables and Version.txt beside itself.
-    const std::string programDir = QApplication::applicationDirPath().toStdString();
+    const std::string programDir =
+        QFile::encodeName(QApplication::applicationDirPath()).toStdString();
     const std::string settingsPath = programDir + "/quillory.NFO";
-    const quillory::platform::Registry registry = quillory::platform::Registry::system();
-    quillory::TrayWindows windows;
-    windows.runSetup = [&](quillory::Dialogs& dialogs) {
-        return quillory::setup::runSetupDialog(settingsPath, registry, dialogs);
+    const platform::Registry registry = platform::Registry::system();
+    TrayWindows windows;
+    windows.showSplash = [&] { SplashScreen(registry, settingsPath, errors).exec(); };
+    windows.showAbout = [&] { AboutBox(registry).exec(); };
+    windows.runSetup = [&](Dialogs& boxes) {
+        return setup::runSetupDialog(settingsPath, registry, boxes);
     };
-    quillory::TrayApplication tray(settingsPath, programDir, registry, windows);
+    windows.showLogViewer = [&] {
+        showLogViewer(DbfTransferLog::pathBeside(settingsPath), errors);
+    };
+    windows.exportInsurance = [&](Dialogs& boxes) {
+        InsuranceExportCommand(settingsPath, boxes).run();
+    };
+    TrayApplication tray(settingsPath, programDir, registry, windows);
     if (!tray.start())
         return 0;
     return app.exec();
