@@ -48,12 +48,18 @@ std::uint32_t numberInKey(Format format, const Record& record) {
     return static_cast<std::uint32_t>(std::stoul(record.values[keyField(format)].substr(1)));
 }
 
-// Appends recordFor(count) forever; for a child process that is killed.
+// Appends recordFor(count) onwards forever, now one record, now a batch of up to 18; for a child
+// process that is killed.
 [[noreturn]] void appendForever(const std::string& path, Format format) {
     try {
         Table table(path, Access::Shared);
-        while (true)
-            table.append(recordFor(format, table.recordCount()));
+        while (true) {
+            const std::uint32_t count = table.recordCount();
+            std::vector<std::vector<std::string>> batch;
+            for (std::uint32_t n = count; n < count + (count % 3 == 0 ? 1 : count % 17 + 2); ++n)
+                batch.push_back(recordFor(format, n));
+            table.appendAll(batch);
+        }
     } catch (...) {
     }
     ::_exit(1);
@@ -122,10 +128,12 @@ TEST_P(DbaseConcurrency, KilledWriterLeavesEveryEarlierRecordIntact) {
             return true;
         });
         EXPECT_TRUE(damaged.empty()) << damaged.front();
-        // And the next append works.
+        // And the next appends work, and leave a table that opens.
         EXPECT_EQ(table.append(recordFor(format, count)), count);
-        EXPECT_EQ(table.read(count).values, recordFor(format, count));
-        before = count + 1;
+        EXPECT_EQ(table.appendAll({recordFor(format, count + 1), recordFor(format, count + 2)}),
+                  count + 1);
+        EXPECT_EQ(Table(path, Access::Shared).read(count + 2).values, recordFor(format, count + 2));
+        before = count + 3;
     }
     EXPECT_GT(before, 50u) << "the writer never got going";
 }

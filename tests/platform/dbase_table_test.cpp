@@ -123,6 +123,31 @@ TEST_P(DbaseTable, ReplacesAMemoAndLeavesTheOtherRecordsAlone) {
     EXPECT_THROW(table.replaceMemo(0, table.requireField("NAME"), "x"), Error);
 }
 
+TEST_P(DbaseTable, BatchesStoreAndReplaceLikeSingleWrites) {
+    const std::string path = createSmall();
+    Table table(path, Access::Shared);
+    const int body = table.requireField("BODY");
+    const int name = table.requireField("NAME");
+    table.find(name, "C0"); // an index to keep up to date
+    std::vector<std::vector<std::string>> batch;
+    for (int i = 0; i < 5; ++i)
+        batch.push_back({"C" + std::to_string(i), i == 2 ? "" : memoBytes(100 * i + 1, i), ""});
+    EXPECT_EQ(table.appendAll(batch), 0u);
+    EXPECT_EQ(table.appendAll({}), 5u);
+    table.replaceMemos({{1, body, "new one"}, {3, body, memoBytes(70000, 3)}, {4, body, ""}});
+
+    Table again(path, Access::Shared);
+    ASSERT_EQ(again.recordCount(), 5u);
+    const std::vector<std::string> bodies = {memoBytes(1, 0), "new one", "", memoBytes(70000, 3),
+                                             ""};
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(again.read(i).values[body], bodies[i]) << i;
+        EXPECT_EQ(table.find(name, "C" + std::to_string(i)), i);
+    }
+    EXPECT_THROW(table.replaceMemos({{0, body, "x"}, {9, body, "y"}}), Error);
+    EXPECT_EQ(again.read(0).values[body], memoBytes(1, 0)); // nothing of a refused batch
+}
+
 TEST_P(DbaseTable, DeleteAllEmptiesTheTableAndItsMemoFile) {
     const std::string path = createSmall();
     const auto emptyMemoSize = std::filesystem::file_size(memoPath(path));
