@@ -9,6 +9,8 @@
 
 namespace quillory {
 
+struct OptionKey;
+
 // Where a channel reports what its peer never sees: a failed log append, a lost port. The TCP
 // channel calls it from its own thread.
 using ChannelErrorSink = std::function<void(const std::string& message)>;
@@ -26,7 +28,7 @@ public:
     // its first kMaxLoggedInvalidBytes.
     void invalid(const std::string& port, std::string_view received);
 
-    std::string setting(std::string_view key) const;
+    std::string setting(const OptionKey& key) const;
 
 private:
     TransferLog& log_;

@@ -1,5 +1,7 @@
 #include "channels/SerialQueryHandler.h"
 
+#include "settings/Options.h"
+
 #include "channels/QueryExchange.h"
 
 #include <filesystem>
@@ -97,7 +99,7 @@ void SerialQueryHandler::answer(std::string_view frame) {
         return;
     port_.write(answer.reply.data(), qint64(answer.reply.size()));
     try {
-        const std::string port = log_.setting("CommPort");
+        const std::string port = log_.setting(option::commPort);
         log_.answered(port, answer.reply, answer.logResult);
     } catch (const std::exception& e) {
         report(std::string("Serial query: ") + e.what());
@@ -106,7 +108,7 @@ void SerialQueryHandler::answer(std::string_view frame) {
 
 void SerialQueryHandler::logInvalid(std::string_view text) {
     try {
-        const std::string port = log_.setting("CommPort");
+        const std::string port = log_.setting(option::commPort);
         log_.invalid(port, text);
     } catch (const std::exception& e) {
         report(std::string("Serial query: ") + e.what());

@@ -1,5 +1,7 @@
 #include "setup/SetupOpening.h"
 
+#include "settings/Options.h"
+
 #include "core/Error.h"
 #include "core/IniText.h"
 #include "platform/files/WholeFile.h"
@@ -17,17 +19,18 @@ StoredSetup readStoredSetup(const std::string& settingsPath) {
     // Empty settings would make Apply overwrite every key of a file that is only unreadable.
     if (file.status == platform::WholeFileRead::Status::Failed)
         throw Error("The settings file " + settingsPath + " cannot be read.");
-    const auto read = [&](std::string_view key) {
-        return iniReadValue(file.bytes, "Options", key).value_or("");
+    const auto read = [&](const OptionKey& key) {
+        return iniReadValue(file.bytes, option::section, key.name)
+            .value_or(std::string(key.absent));
     };
     StoredSetup stored;
-    stored.commPort = read("CommPort");
-    stored.dataPath = read("DataPath");
-    stored.transferType = read("TransferType");
-    stored.casePullBy = read("CasePullBy");
-    stored.networkResult = read("NetworkResult");
-    stored.tcpPort = read("TCPPort");
-    stored.labClientId = read("LabClientID");
+    stored.commPort = read(option::commPort);
+    stored.dataPath = read(option::dataPath);
+    stored.transferType = read(option::transferType);
+    stored.casePullBy = read(option::casePullBy);
+    stored.networkResult = read(option::networkResult);
+    stored.tcpPort = read(option::tcpPort);
+    stored.labClientId = read(option::labClientId);
     return stored;
 }
 
