@@ -1,24 +1,10 @@
+#include "support/ApplicationEnvironment.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Widgets need an application object; the tests run offscreen.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+[[maybe_unused]] const bool applicationInstalled =
+    quillory::test::installApplication<QApplication>("test_app");
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ChannelTestSupport.h"
+#include "support/ApplicationEnvironment.h"
 
 #include "channels/QueryExchange.h"
 
@@ -12,23 +13,8 @@ namespace quillory::test {
 
 namespace {
 
-// The channels need an application object for their event loops and socket notifiers.
-class CoreApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_channels";
-        static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QCoreApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
+[[maybe_unused]] const bool applicationInstalled =
+    quillory::test::installApplication<QCoreApplication>("test_channels");
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "SetupTestSupport.h"
+#include "support/ApplicationEnvironment.h"
 
 #include "platform/ads/AdtWriter.h"
 
@@ -15,25 +16,8 @@ namespace quillory::test {
 
 namespace {
 
-// The dialogs need a widget application; offscreen unless the caller asks for a screen.
-class WidgetApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_setup";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
+[[maybe_unused]] const bool applicationInstalled =
+    quillory::test::installApplication<QApplication>("test_setup");
 
 void writeFile(const std::string& path, const std::string& content) {
     QFile file(QFile::decodeName(path.c_str()));

@@ -1,4 +1,5 @@
 #include "startup/StartupFlow.h"
+#include "support/ApplicationEnvironment.h"
 
 #include "channels/ChannelHost.h"
 #include "channels/DbfSentDataTable.h"
@@ -25,21 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CoreApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_startup";
-        static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QCoreApplication* app_ = nullptr;
-};
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
+[[maybe_unused]] const bool applicationInstalled =
+    quillory::test::installApplication<QCoreApplication>("test_startup");
 
 class RecordingView : public StartupView, public LoggingMenu {
 public:

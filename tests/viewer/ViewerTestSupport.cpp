@@ -1,4 +1,5 @@
 #include "viewer/ViewerTestSupport.h"
+#include "support/ApplicationEnvironment.h"
 
 #include "support/TestLogs.h"
 
@@ -10,22 +11,8 @@ namespace quillory::test {
 
 namespace {
 
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_viewer";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+[[maybe_unused]] const bool applicationInstalled =
+    quillory::test::installApplication<QApplication>("test_viewer");
 
 } // namespace
 
