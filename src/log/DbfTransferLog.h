@@ -11,16 +11,23 @@
 
 namespace quillory {
 
+class Clock;
+
 namespace dbase {
 class Table;
 }
 
 // The transfer log "log.dbf" beside the settings file, open in shared mode. Appends, deletion and
 // reading are serialised by one mutex here and by file locks against other processes.
+//
+// A log made by init-tables has a sixth field, LOGTIME, that each append fills with the local
+// time; a log without it, as older installations have it, is written without.
 class DbfTransferLog : public TransferLog {
 public:
-    // Opens the table; throws quillory::Error when it is missing or damaged.
+    // Opens the table; throws quillory::Error when it is missing or damaged. The first form takes
+    // the time for LOGTIME from the system clock; clock must outlive the log.
     explicit DbfTransferLog(std::string path);
+    DbfTransferLog(std::string path, const Clock& clock);
     ~DbfTransferLog() override;
 
     static std::string pathBeside(const std::string& settingsPath);
@@ -33,8 +40,12 @@ public:
     // shared again. Throws when another program holds the table.
     void deleteAllRecords();
 
+    // Whether the table has the LOGTIME field.
+    bool hasLogTime() const { return logTime_ >= 0; }
+
     struct Entry {
         std::string transType, recPort, repPort, request, result;
+        std::string logTime; // "yyyy-mm-dd hh:nn:ss", or empty when the table has no LOGTIME
     };
     // Calls visit for each record in table order; returns the damage found, one text per record
     // that was skipped. visit must not use this log.
@@ -42,9 +53,11 @@ public:
 
 private:
     std::string path_;
+    const Clock& clock_;
     std::mutex mutex_;
     std::unique_ptr<dbase::Table> table_;
     std::array<int, 5> fields_{}; // positions of TRANSTYPE, RECPORT, REPPORT, REQUEST, RESULT
+    int logTime_ = -1;            // position of LOGTIME, -1 without it
 };
 
 } // namespace quillory
