@@ -188,9 +188,10 @@ std::optional<int> readOptions(const std::vector<std::string>& args, std::size_t
         if (arg.starts_with("--settings=")) {
             value = arg.substr(std::string("--settings=").size());
         } else if (arg == "--settings") {
-            // "--settings cycle" has lost its file name rather than naming a file "cycle".
-            const bool valueMissing =
-                next + 1 >= args.size() || (next + 2 == args.size() && findCommand(args[next + 1]));
+            // "--settings cycle" and "--settings --help" have lost the file name rather than
+            // naming a file "cycle" or "--help".
+            const bool valueMissing = next + 1 >= args.size() || args[next + 1].starts_with("--") ||
+                                      (next + 2 == args.size() && findCommand(args[next + 1]));
             if (!valueMissing)
                 value = args[++next];
         } else {

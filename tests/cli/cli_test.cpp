@@ -56,6 +56,7 @@ TEST(Cli, HelpVersionAndSettingsOptionAsUsersTypeThem) {
          "help [COMMAND]\n"},
         {{"--settings"}, Usage, "", needsFile},
         {{"--settings", "cycle"}, Usage, "", needsFile},
+        {{"--settings", "--help"}, Usage, "", needsFile},
         {{"--settings="}, Usage, "", needsFile},
         {{"--settings=/nonexistent/q.NFO", "log"},
          Failure,
