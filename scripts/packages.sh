@@ -1,25 +1,40 @@
-# Debian packages the build, the tests and the demo need. Sourced by the other scripts.
-QUILLORY_PACKAGES=(
-    build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev qt6-serialport-dev libsqlite3-dev libgtest-dev
-    python3 python3-hl7 python3-dbfread python3-dbf socat
-    fonts-wine fonts-liberation2 fonts-dejavu-core poppler-utils
+# Debian packages, by what needs them. Sourced by the other scripts.
+# Building quillory-cli (scripts/demo needs no more):
+QUILLORY_BUILD_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-serialport-dev libsqlite3-dev
+    fonts-wine fonts-liberation2 fonts-dejavu-core
+)
+# The tests besides: GoogleTest, the independent HL7 and dBASE readers, socat for serial pairs.
+QUILLORY_TEST_PACKAGES=(
+    libgtest-dev python3 python3-hl7 python3-dbfread python3-dbf socat poppler-utils
 )
 
-# Installs the packages that are missing: directly as root, otherwise it prints the command.
+# Installs those of the given packages that are missing. As root it names them in one line and
+# installs them without apt's progress, which it shows only when the installation fails. As
+# another user it prints the command to run.
 quillory_install_packages() {
-    local missing=()
-    for package in "${QUILLORY_PACKAGES[@]}"; do
+    local missing=() package
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    if [ "$(id -u)" -eq 0 ]; then
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-    else
+    if [ "$(id -u)" -ne 0 ]; then
         echo "Missing packages. Install them with:" >&2
         echo "  sudo apt-get install -y ${missing[*]}" >&2
         return 1
     fi
+    echo "Installing Debian packages: ${missing[*]}"
+    local output
+    output=$(mktemp)
+    if ! { apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } >"$output" 2>&1
+    then
+        cat "$output" >&2
+        rm -f "$output"
+        echo "Installing the packages failed; apt's output is above." >&2
+        return 1
+    fi
+    rm -f "$output"
 }

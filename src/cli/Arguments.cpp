@@ -4,23 +4,29 @@
 
 namespace quillory::cli {
 
-Arguments::Arguments(const std::vector<std::string>& args, const std::set<std::string>& optionNames,
-                     std::size_t positionalCount) {
+Arguments::Arguments(const std::vector<std::string>& args, const Syntax& syntax) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (!args[i].starts_with("--")) {
             positional_.push_back(args[i]);
             continue;
         }
         const std::string name = args[i].substr(2);
-        if (!optionNames.count(name))
+        if (!syntax.options.count(name))
             throw UsageError{"unknown option " + args[i]};
         if (i + 1 >= args.size())
             throw UsageError{"option " + args[i] + " needs a value"};
         options_[name] = args[++i];
     }
-    if (positional_.size() != positionalCount)
-        throw UsageError{"expected " + std::to_string(positionalCount) + " argument(s), got " +
-                         std::to_string(positional_.size())};
+    const std::size_t count = positional_.size();
+    if (count < syntax.minPositional || count > syntax.maxPositional) {
+        const std::string expected = syntax.minPositional == syntax.maxPositional
+                                         ? std::to_string(syntax.minPositional)
+                                         : std::to_string(syntax.minPositional) + " to " +
+                                               std::to_string(syntax.maxPositional);
+        throw UsageError{"expected " + expected + " argument(s), got " + std::to_string(count)};
+    }
+    if (syntax.checkValues)
+        syntax.checkValues(*this);
 }
 
 std::optional<std::string> Arguments::option(const std::string& name) const {

@@ -1,4 +1,3 @@
-#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/CycleReport.h"
 #include "cli/Serve.h"
@@ -11,29 +10,9 @@
 #include "platform/dbase/PosixFile.h"
 #include "settings/SettingsFile.h"
 
-#include <cstdio>
-
 namespace quillory::cli {
 
-namespace {
-
-std::string escapeLineBreaks(const std::string& field) {
-    std::string out;
-    for (char c : field) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-} // namespace
-
 int initTablesCommand(const Invocation& call) {
-    const Arguments args(call.args, {}, 0);
     const struct {
         std::string path;
         void (*create)(const std::string&);
@@ -51,7 +30,6 @@ int initTablesCommand(const Invocation& call) {
 }
 
 int cycleCommand(const Invocation& call) {
-    const Arguments args(call.args, {}, 0);
     DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
     DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
     NetworkShareCycle cycle(call.settingsPath, log, sentData);
@@ -61,23 +39,8 @@ int cycleCommand(const Invocation& call) {
 }
 
 int serveCommand(const Invocation& call) {
-    const Arguments args(call.args, {}, 0);
     StopSignal stop;
     return serve(call.settingsPath, call.env.err, [&stop] { return !stop.requested(); });
-}
-
-int logCommand(const Invocation& call) {
-    const Arguments args(call.args, {}, 0);
-    DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
-    std::ostream& out = call.env.out;
-    const auto damage = log.forEach([&out](const DbfTransferLog::Entry& e) {
-        out << escapeLineBreaks(e.transType) << '\t' << escapeLineBreaks(e.recPort) << '\t'
-            << escapeLineBreaks(e.repPort) << '\t' << escapeLineBreaks(e.request) << '\t'
-            << escapeLineBreaks(e.result) << '\n';
-    });
-    for (const std::string& text : damage)
-        call.env.err << "skipped: " << text << "\n";
-    return out.flush() && damage.empty() ? Success : Failure;
 }
 
 } // namespace quillory::cli

@@ -30,7 +30,6 @@ bool report(std::ostream& out, const char* name, const startup::CheckResult& res
 // The tray program's start-up validation, headless: it stops at the first failure, asks
 // nothing and starts no channel for good (a port is opened and closed again).
 int checkCommand(const Invocation& call) {
-    const Arguments args(call.args, {}, 0);
     std::ostream& out = call.env.out;
     startup::StartupChecks checks(call.settingsPath, call.env.programDir,
                                   platform::Registry::system());

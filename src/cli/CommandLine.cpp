@@ -1,76 +1,230 @@
 #include "cli/CommandLine.h"
 
-#include "cli/Arguments.h"
 #include "cli/Commands.h"
+#include "cli/RequiredFiles.h"
+
+#include "channels/DbfSentDataTable.h"
+#include "log/DbfTransferLog.h"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace quillory::cli {
 
 namespace {
 
+// What a command needs before it runs. They are checked in this order before the command starts.
+enum Needs : unsigned {
+    NeedsNothing = 0,
+    NeedsSettings = 1u << 0, // the settings file
+    NeedsLog = 1u << 1,      // log.dbf beside it
+    NeedsSentData = 1u << 2, // ZAVPatData.dbf beside it
+};
+
 struct Command {
     const char* name;
     const char* synopsis;
     const char* summary;
+    Syntax syntax;
+    unsigned needs;
     std::function<int(const Invocation&)> run;
 };
 
+int helpCommand(const Invocation& call);
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> list{
-        {"message", "message CHART", "Writes the ADT^A28 message of CHART to stdout.",
+        {"message",
+         "message CHART",
+         "Writes the ADT^A28 message of CHART to stdout.",
+         {.minPositional = 1, .maxPositional = 1},
+         NeedsSettings,
          messageCommand},
-        {"charts", "charts [--since \"yyyy-mm-dd hh:nn:ss\"]",
+        {"charts",
+         "charts [--since \"yyyy-mm-dd hh:nn:ss\"]",
          "Lists the chart numbers changed since the date (all patients without it).",
+         {.options = {"since"}, .checkValues = sinceOption},
+         NeedsSettings,
          chartsCommand},
-        {"table", "table FILE.adt", "Prints an Advantage table as CSV.", tableCommand},
-        {"demo", "demo DIR [--patients N] [--seed S]",
-         "Creates a demo Medisoft installation with one practice in DIR.", demoCommand},
-        {"init-tables", "init-tables",
+        {"table",
+         "table FILE.adt",
+         "Prints an Advantage table as CSV (a name alone is also looked up in DataPath).",
+         {.minPositional = 1, .maxPositional = 1},
+         NeedsNothing,
+         tableCommand},
+        {"demo",
+         "demo DIR [--patients N] [--seed S]",
+         "Creates a demo Medisoft installation with one practice in DIR.",
+         {.options = {"patients", "seed"}, .minPositional = 1, .maxPositional = 1},
+         NeedsNothing,
+         demoCommand},
+        {"init-tables",
+         "init-tables",
          "Creates the empty transfer log and sent-data table beside the settings file.",
+         {},
+         NeedsNothing,
          initTablesCommand},
-        {"cycle", "cycle", "Runs one network-share cycle now.", cycleCommand},
-        {"serve", "serve", "Runs the channel that TransferType names until SIGINT or SIGTERM.",
+        {"cycle",
+         "cycle",
+         "Runs one network-share cycle now.",
+         {},
+         NeedsSettings | NeedsLog | NeedsSentData,
+         cycleCommand},
+        {"serve",
+         "serve",
+         "Runs the channel that TransferType names until SIGINT or SIGTERM.",
+         {},
+         NeedsSettings | NeedsLog | NeedsSentData,
          serveCommand},
-        {"log", "log", "Prints the transfer log, one record per line, fields separated by TAB.",
+        {"log",
+         "log",
+         "Prints the transfer log: a header line, then one record per line, fields separated "
+         "by TAB.",
+         {},
+         NeedsSettings | NeedsLog,
          logCommand},
-        {"check", "check", "Runs the tray program's start-up checks headless, one line per check.",
+        {"help",
+         "help [COMMAND]",
+         "Shows this text, or how to use COMMAND.",
+         {.maxPositional = 1},
+         NeedsNothing,
+         helpCommand},
+        {"check",
+         "check",
+         "Runs the tray program's start-up checks headless, one line per check.",
+         {},
+         NeedsSettings,
          checkCommand},
-        {"export-insurance", "export-insurance DIR",
+        {"export-insurance",
+         "export-insurance DIR",
          "Writes the practice's insurance carriers to DIR/Insurance.dat (DIR is created).",
+         {.minPositional = 1, .maxPositional = 1},
+         NeedsSettings,
          exportInsuranceCommand},
-        {"report", "report FILE.pdf", "Writes the printed transfer log as a PDF file.",
+        {"report",
+         "report FILE.pdf",
+         "Writes the printed transfer log as a PDF file.",
+         {.minPositional = 1, .maxPositional = 1},
+         NeedsLog,
          reportCommand},
     };
     return list;
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& command : commands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
 }
 
 void printHelp(std::ostream& out) {
     out << "Usage: quillory-cli [--settings FILE] COMMAND [ARGS]\n\n"
            "Options:\n"
            "  --settings FILE  the settings file (default: quillory.NFO beside the program)\n"
-           "  --help           shows this text\n\n"
+           "  -h, --help       shows this text\n"
+           "  --version        shows the version\n\n"
            "Commands:\n";
     for (const Command& command : commands())
         out << "  " << command.synopsis << "\n      " << command.summary << "\n";
 }
 
-int runCommand(const Command& command, const Invocation& call) {
+void printUsage(std::ostream& out, const Command& command) {
+    out << "Usage: quillory-cli [--settings FILE] " << command.synopsis << "\n"
+        << command.summary << "\n";
+}
+
+int helpCommand(const Invocation& call) {
+    if (call.args.positionalCount() == 0) {
+        printHelp(call.env.out);
+        return Success;
+    }
+    const Command* command = findCommand(call.args.positional(0));
+    if (!command)
+        throw UsageError{"unknown command " + call.args.positional(0)};
+    printUsage(call.env.out, *command);
+    return Success;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h")
+            return true;
+    return false;
+}
+
+void checkNeeds(unsigned needs, const std::string& settingsPath) {
+    if (needs & NeedsSettings)
+        requireSettingsFile(settingsPath);
+    if (needs & NeedsLog)
+        requireTable(DbfTransferLog::pathBeside(settingsPath), settingsPath);
+    if (needs & NeedsSentData)
+        requireTable(DbfSentDataTable::pathBeside(settingsPath), settingsPath);
+}
+
+// A wrong command line is reported before a missing file, and both before the command runs.
+int runCommand(const Command& command, const std::vector<std::string>& args,
+               const std::string& settingsPath, Environment& env) {
+    if (asksForHelp(args)) {
+        printUsage(env.out, command);
+        return Success;
+    }
+    const std::string prefix = std::string("quillory-cli ") + command.name + ": ";
     try {
+        const Invocation call{Arguments(args, command.syntax), settingsPath, env};
+        checkNeeds(command.needs, settingsPath);
         return command.run(call);
     } catch (const UsageError& e) {
-        call.env.err << "quillory-cli " << command.name << ": " << e.message << "\n"
-                     << "Usage: quillory-cli [--settings FILE] " << command.synopsis << "\n";
+        env.err << prefix << e.message << "\n"
+                << "Usage: quillory-cli [--settings FILE] " << command.synopsis << "\n";
         return Usage;
     } catch (const std::exception& e) {
-        call.env.err << "quillory-cli " << command.name << ": " << e.what() << "\n";
+        env.err << prefix << e.what() << "\n";
         return Failure;
     }
 }
 
 // Commands that paint text, which needs a GUI application object for its fonts.
 constexpr std::string_view paintingCommands[] = {"report"};
+
+// The options before the command. Returns the exit code when they end the run (help, version or
+// a wrong option), nothing when a command is to run from args[next].
+std::optional<int> readOptions(const std::vector<std::string>& args, std::size_t& next,
+                               std::string& settingsPath, Environment& env) {
+    const auto wrong = [&env](const std::string& text) {
+        env.err << "quillory-cli: " << text << " (see quillory-cli --help)\n";
+        return std::optional<int>(Usage);
+    };
+    for (; next < args.size() && args[next].starts_with("-"); ++next) {
+        const std::string& arg = args[next];
+        if (arg == "--help" || arg == "-h") {
+            printHelp(env.out);
+            return Success;
+        }
+        if (arg == "--version") {
+            env.out << "quillory-cli " << QUILLORY_VERSION << "\n";
+            return Success;
+        }
+        std::string value;
+        if (arg.starts_with("--settings=")) {
+            value = arg.substr(std::string("--settings=").size());
+        } else if (arg == "--settings") {
+            // "--settings cycle" and "--settings --help" have lost the file name rather than
+            // naming a file "cycle" or "--help".
+            const bool valueMissing = next + 1 >= args.size() || args[next + 1].starts_with("--") ||
+                                      (next + 2 == args.size() && findCommand(args[next + 1]));
+            if (!valueMissing)
+                value = args[++next];
+        } else {
+            return wrong("unknown option " + arg);
+        }
+        if (value.empty())
+            return wrong("--settings needs a file name");
+        settingsPath = value;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -88,30 +242,22 @@ bool needsGuiApplication(const std::vector<std::string>& args) {
 
 int run(const std::vector<std::string>& args, Environment& env) {
     std::string settingsPath = env.programDir + "/quillory.NFO";
-    std::size_t i = 0;
-    for (; i < args.size() && args[i].starts_with("--"); ++i) {
-        if (args[i] == "--help") {
-            printHelp(env.out);
-            return Success;
-        }
-        if (args[i] != "--settings" || i + 1 >= args.size()) {
-            env.err << "quillory-cli: unknown option " << args[i] << " (see --help)\n";
-            return Usage;
-        }
-        settingsPath = args[++i];
-    }
-    if (i >= args.size()) {
+    std::size_t next = 0;
+    if (const auto code = readOptions(args, next, settingsPath, env))
+        return *code;
+    if (next >= args.size()) {
+        env.err << "quillory-cli: no command given\n";
         printHelp(env.err);
         return Usage;
     }
-    for (const Command& command : commands()) {
-        if (args[i] == command.name) {
-            Invocation call{{args.begin() + i + 1, args.end()}, settingsPath, env};
-            return runCommand(command, call);
-        }
+    const Command* command = findCommand(args[next]);
+    if (!command) {
+        env.err << "quillory-cli: unknown command " << args[next] << " (see quillory-cli --help)\n";
+        return Usage;
     }
-    env.err << "quillory-cli: unknown command " << args[i] << " (see --help)\n";
-    return Usage;
+    const std::vector<std::string> commandArgs(args.begin() + static_cast<std::ptrdiff_t>(next) + 1,
+                                               args.end());
+    return runCommand(*command, commandArgs, settingsPath, env);
 }
 
 } // namespace quillory::cli

@@ -1,21 +1,25 @@
 #pragma once
 
+#include "cli/Arguments.h"
 #include "cli/CommandLine.h"
+#include "core/LocalDateTime.h"
 
 #include <string>
-#include <vector>
 
 namespace quillory::cli {
 
-// What every command is given: its own arguments, the settings file and the streams.
+// What every command is given: its own arguments, read by the syntax its entry in the command
+// table declares, the settings file and the streams.
 struct Invocation {
-    std::vector<std::string> args;
+    Arguments args;
     std::string settingsPath;
     Environment& env;
 };
 
 int messageCommand(const Invocation& call);
 int chartsCommand(const Invocation& call);
+// The --since option of charts; zero when absent. Throws UsageError when it is no date and time.
+LocalDateTime sinceOption(const Arguments& args);
 int tableCommand(const Invocation& call);
 int demoCommand(const Invocation& call);
 int initTablesCommand(const Invocation& call);

@@ -5,7 +5,7 @@
 namespace quillory::cli {
 
 int demoCommand(const Invocation& call) {
-    const Arguments args(call.args, {"patients", "seed"}, 1);
+    const Arguments& args = call.args;
     DemoOptions options;
     options.rootDir = args.positional(0);
     options.patients = args.number("patients", 200, 3, 10'000'000);

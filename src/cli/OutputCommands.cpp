@@ -16,7 +16,7 @@
 namespace quillory::cli {
 
 int exportInsuranceCommand(const Invocation& call) {
-    const Arguments args(call.args, {}, 1);
+    const Arguments& args = call.args;
     const std::string& directory = args.positional(0);
     try {
         if (!isDirectory(directory))
@@ -31,7 +31,7 @@ int exportInsuranceCommand(const Invocation& call) {
 }
 
 int reportCommand(const Invocation& call) {
-    const Arguments args(call.args, {}, 1);
+    const Arguments& args = call.args;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw Error("the report needs a GUI application object for its fonts");
     DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));

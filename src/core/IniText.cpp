@@ -124,8 +124,9 @@ bool hasLineBreak(std::string_view text) {
 }
 
 void checkWritable(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string where =
-        "\"" + std::string(key) + "\" in section \"" + std::string(section) + "\"";
+    // Appended piece by piece: "x" + std::string draws a false -Wrestrict from GCC 12 (bug 105329).
+    std::string where = "\"";
+    where.append(key).append("\" in section \"").append(section).append("\"");
     const bool badSection = trimmed(section).empty() || hasLineBreak(section) ||
                             section.find(']') != std::string_view::npos;
     const std::string_view name = trimmed(key);

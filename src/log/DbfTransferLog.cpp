@@ -1,5 +1,6 @@
 #include "log/DbfTransferLog.h"
 
+#include "core/Clock.h"
 #include "platform/dbase/LocalTables.h"
 #include "platform/dbase/Table.h"
 #include "platform/files/FileLookup.h"
@@ -10,13 +11,21 @@ namespace {
 
 constexpr const char* fieldNames[] = {"TRANSTYPE", "RECPORT", "REPPORT", "REQUEST", "RESULT"};
 
+const Clock& systemClock() {
+    static const SystemClock clock;
+    return clock;
+}
+
 } // namespace
 
-DbfTransferLog::DbfTransferLog(std::string path)
-    : path_(std::move(path)), table_(std::make_unique<dbase::Table>(path_, dbase::Access::Shared)) {
+DbfTransferLog::DbfTransferLog(std::string path) : DbfTransferLog(std::move(path), systemClock()) {}
+
+DbfTransferLog::DbfTransferLog(std::string path, const Clock& clock)
+    : path_(std::move(path)), clock_(clock),
+      table_(std::make_unique<dbase::Table>(path_, dbase::Access::Shared)) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         fields_[i] = table_->requireField(fieldNames[i]);
-    logTimeField_ = table_->fieldIndex("LOGTIME");
+    logTime_ = table_->fieldIndex(dbase::kLogTimeField);
 }
 
 DbfTransferLog::~DbfTransferLog() = default;
@@ -28,11 +37,15 @@ std::string DbfTransferLog::pathBeside(const std::string& settingsPath) {
 void DbfTransferLog::AppendLogRecord(const std::string& transType, const std::string& recPort,
                                      const std::string& repPort, const std::string& request,
                                      const std::string& result) {
+    // All under the lock: deleteAllRecords() replaces the table object, and appends from several
+    // threads take their times in the order they are written.
+    const std::lock_guard lock(mutex_);
     std::vector<std::string> values(table_->fields().size());
     const std::string* texts[] = {&transType, &recPort, &repPort, &request, &result};
     for (std::size_t i = 0; i < fields_.size(); ++i)
         values[fields_[i]] = *texts[i];
-    const std::lock_guard lock(mutex_);
+    if (hasLogTime())
+        values[logTime_] = clock_.now().toSqlText();
     table_->append(values);
 }
 
@@ -61,7 +74,7 @@ DbfTransferLog::Entry DbfTransferLog::read(std::uint32_t number) {
 
 DbfTransferLog::Entry DbfTransferLog::entryOf(const std::vector<std::string>& v) const {
     return {v[fields_[0]], v[fields_[1]], v[fields_[2]],
-            v[fields_[3]], v[fields_[4]], logTimeField_ >= 0 ? v[logTimeField_] : std::string()};
+            v[fields_[3]], v[fields_[4]], hasLogTime() ? v[logTime_] : std::string()};
 }
 
 } // namespace quillory

@@ -256,7 +256,7 @@ TEST_F(NetworkShareCycleTest, FailedCollectionIsLoggedAndKeepsThePullDate) {
 TEST_F(NetworkShareCycleTest, FirstRunFileThatCannotBeCompletedIsStartedOverNextTime) {
     practice.clearRows();
     for (int i = 0; i < 300; ++i)
-        addPatient(("P" + std::to_string(1000 + i)).c_str(), "12 ELM ST");
+        addPatient(std::string("P").append(std::to_string(1000 + i)).c_str(), "12 ELM ST");
     write();
     const std::string mount = "mount -t tmpfs -o size=32k tmpfs '" + resultDir() + "' 2>/dev/null";
     if (std::system(mount.c_str()) != 0)

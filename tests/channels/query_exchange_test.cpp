@@ -150,7 +150,7 @@ TEST(SerialReceiveBuffer, EachStartByteBeginsANewFrame) {
     const std::string frame = framed(kQuery);
     const std::string half = frame.substr(0, frame.size() / 2);
     const std::string lostLastByte = frame.substr(0, frame.size() - 1);
-    const std::string junk = "\x0B" + std::string(1'000'000, 'j');
+    const std::string junk = std::string(1, '\x0B').append(1'000'000, 'j');
     const std::string start(1, kFrameStart);
     const struct {
         const char* name;
@@ -206,8 +206,8 @@ TEST(SerialReceiveBuffer, PassingTheBoundDropsAllBeforeTheLastStartByte) {
     } cases[] = {
         {"no start byte", {junk, "k"}, junk + "k", ""},
         {"an unfinished frame and the start of another",
-         {"\x0B" + junk.substr(10), head + "0123456789"},
-         "\x0B" + junk.substr(10),
+         {std::string(1, '\x0B').append(junk, 10), head + "0123456789"},
+         std::string(1, '\x0B').append(junk, 10),
          head + "0123456789"},
         {"one frame grown past the bound", {"\x0B" + junk}, "\x0B" + junk, ""},
     };
@@ -223,7 +223,7 @@ TEST(SerialReceiveBuffer, PassingTheBoundDropsAllBeforeTheLastStartByte) {
         EXPECT_TRUE(events[0].text == c.dropped) << c.name;
         EXPECT_EQ(buffer.pending(), c.pending) << c.name;
         // The buffer still works afterwards, once a pending frame is ended.
-        const auto after = buffer.append("\r\x1C\r" + framed(kQuery));
+        const auto after = buffer.append(std::string("\r\x1C\r").append(framed(kQuery)));
         ASSERT_FALSE(after.empty()) << c.name;
         EXPECT_EQ(after.back().kind, Kind::Frame) << c.name;
         EXPECT_EQ(answerFrame(after.back().text).reply, kReply) << c.name;

@@ -3,8 +3,16 @@
 #include "support/CliRunner.h"
 #include "support/PracticeBuilder.h"
 
+#include "core/Clock.h"
+#include "log/DbfTransferLog.h"
+#include "platform/dbase/CreateTable.h"
+#include "platform/dbase/LocalTables.h"
+
 #include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace quillory::cli {
 namespace {
@@ -29,7 +37,7 @@ TEST(ChannelCommands, InitTablesCycleAndLog) {
 
     const Result cycle = runCli({"--settings", settings, "cycle"});
     EXPECT_EQ(cycle.code, Success) << cycle.err;
-    EXPECT_EQ(cycle.out.rfind("charts collected 3, files written 3, unchanged 0, failed 0, "
+    EXPECT_EQ(cycle.out.rfind("charts collected 3, messages written 3, unchanged 0, failed 0, "
                               "seconds ",
                               0),
               0u)
@@ -41,10 +49,51 @@ TEST(ChannelCommands, InitTablesCycleAndLog) {
 
     const Result log = runCli({"--settings", settings, "log"});
     EXPECT_EQ(log.code, Success) << log.err;
-    EXPECT_EQ(log.out,
-              "Network\t\t" + results + "\tDOEJO000\tDemographics Exported Successfully\n" +
-                  "Network\t\t" + results + "\tSMIJA000\tDemographics Exported Successfully\n" +
-                  "Network\t\t" + results + "\tSMIJO000\tDemographics Exported Successfully\n");
+    // The times are the system clock's; their place and form are fixed.
+    const std::regex time("\n\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\t");
+    EXPECT_EQ(std::regex_replace(log.out, time, "\nTIME\t"),
+              "LOGTIME\tTRANSTYPE\tRECPORT\tREPPORT\tREQUEST\tRESULT\n"
+              "TIME\tNetwork\t\t" +
+                  results + "\tDOEJO000\tDemographics Exported Successfully\n" +
+                  "TIME\tNetwork\t\t" + results +
+                  "\tSMIJA000\tDemographics Exported Successfully\n" + "TIME\tNetwork\t\t" +
+                  results + "\tSMIJO000\tDemographics Exported Successfully\n");
+}
+
+// Every line has as many fields as the header, whatever bytes a request holds, and a log from an
+// older installation, without LOGTIME, prints without it.
+TEST(ChannelCommands, LogPrintsAHeaderAndEscapesWhatWouldBreakALine) {
+    struct Case {
+        const char* name;
+        std::vector<dbase::Field> fields;
+        std::string out;
+    };
+    const std::string record = "TCP\t10.0.0.1:4000\t10.0.0.1:4000\t"
+                               "MSH|^~\\\\&|LAB\\rQRD|1\\tx\\n        \ta\\\\tb\n";
+    const std::vector<Case> cases = {
+        {"made by init-tables", dbase::logTableFields(),
+         "LOGTIME\tTRANSTYPE\tRECPORT\tREPPORT\tREQUEST\tRESULT\n2024-05-06 07:08:09\t" + record},
+        {"older installation", dbase::logTableFieldsWithoutTime(),
+         "TRANSTYPE\tRECPORT\tREPPORT\tREQUEST\tRESULT\n" + record},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const std::string settings = dir.path().toStdString() + "/quillory.NFO";
+        QFile file(QString::fromStdString(settings));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Options]\n");
+        file.close();
+        const std::string logPath = DbfTransferLog::pathBeside(settings);
+        dbase::createTable(logPath, dbase::Format::DBase4, c.fields);
+        const FixedClock clock({2024, 5, 6, 7, 8, 9, 500});
+        DbfTransferLog(logPath, clock)
+            .AppendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000",
+                             "MSH|^~\\&|LAB\rQRD|1\tx\n        ", "a\\tb");
+
+        const Result log = runCli({"--settings", settings, "log"});
+        EXPECT_EQ(log.code, Success) << c.name << ": " << log.err;
+        EXPECT_EQ(log.out, c.out) << c.name;
+    }
 }
 
 TEST(ChannelCommands, CycleWithUnreachablePracticeLogsAndFails) {

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "log/DbfTransferLog.h"
+#include "settings/SettingsFile.h"
 #include "support/CliRunner.h"
 #include "support/PracticeBuilder.h"
 #include "support/TestLogs.h"
@@ -38,7 +39,7 @@ TEST(ExportInsuranceCommand, CreatesTheDirectoryWritesTheFileAndSaysWhere) {
     EXPECT_EQ(bytes.substr(0, 15), "BC01           ");
     EXPECT_EQ(bytes.substr(162, 10), "0001234567");
 
-    QFile(QString::fromStdString(settings)).remove();
+    SettingsFile(settings).WriteString("Options", "DataPath", "");
     const test::CliResult failed = runCli({"--settings", settings, "export-insurance", dir});
     EXPECT_EQ(failed.code, Failure);
     EXPECT_EQ(failed.out, "");

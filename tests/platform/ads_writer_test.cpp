@@ -29,8 +29,19 @@ std::string allBytes(std::size_t size) {
     return s;
 }
 
+// A field of a table of cases. Its name is a plain pointer, not the std::string of FieldSpec:
+// GCC 12 at -O3 takes the strings of a brace-initialised array of FieldSpecs for uninitialised
+// (a false -Wmaybe-uninitialized in their clean-up path).
+struct FieldCase {
+    const char* name;
+    FieldType type;
+    std::uint16_t length = 0;
+    std::uint16_t decimals = 0;
+    operator FieldSpec() const { return {name, type, length, decimals}; }
+};
+
 struct RoundTrip {
-    FieldSpec field;
+    FieldCase field;
     Value value;
     Value::Kind kind; // as read back
     std::string text; // displayText of the value read back
@@ -94,7 +105,7 @@ TEST(AdsWriter, EveryTypeAndNullReadsBack) {
     TempFolder folder;
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.field.name);
-        const std::string path = folder.file(c.field.name + ".adt");
+        const std::string path = folder.file(std::string(c.field.name) + ".adt");
         writeTable(path, {c.field}, {{c.value}, {Value::null()}});
         const AdtTable table(path);
         Record record;
@@ -145,7 +156,7 @@ TEST(AdsWriter, DeletedRecordsAreMarkedAndLiveOnesUseTheCurrentPrefix) {
 
 TEST(AdsWriter, RefusesValuesThatDoNotSuitTheirField) {
     struct Case {
-        FieldSpec field;
+        FieldCase field;
         Value value;
         const char* fragment;
     };

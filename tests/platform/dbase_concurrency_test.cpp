@@ -35,7 +35,12 @@ std::vector<std::string> recordFor(Format format, std::uint32_t n) {
     const std::string memo = memoBytes(size, n);
     const std::string key = "R" + std::to_string(n);
     if (format == Format::DBase4)
-        return {"TCP", key, "10.0.0.1:" + std::to_string(n), memo, "result " + key};
+        return {"TCP",
+                key,
+                "10.0.0.1:" + std::to_string(n),
+                memo,
+                "result " + key,
+                "2024-05-06 07:08:09"};
     return {key, memo};
 }
 

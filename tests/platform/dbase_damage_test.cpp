@@ -43,7 +43,7 @@ struct Files {
 std::vector<std::string> recordValues(Format format, int n) {
     const std::string memo = n == 1 ? memoBytes(2000, 1) : "MSH|" + std::to_string(n);
     if (format == Format::DBase4)
-        return {"TCP", "a" + std::to_string(n), "b", memo, "ok"};
+        return {"TCP", "a" + std::to_string(n), "b", memo, "ok", "2024-05-06 07:08:09"};
     return {"C" + std::to_string(n), memo};
 }
 
@@ -87,7 +87,8 @@ const std::vector<Case>& cases() {
          [](const Files& f) { patchFile(f.table, 10, std::string(1, char(f.recordLength() + 1))); },
          "record length"},
         {"no end of field list", F::DBase4,
-         [](const Files& f) { patchFile(f.table, 32 + 5 * 32, "X"); }, "field list"},
+         [](const Files& f) { patchFile(f.table, 32 + logTableFields().size() * 32, "X"); },
+         "field list"},
         {"unsupported field type", F::DBase4,
          [](const Files& f) { patchFile(f.table, 32 + 3 * 32 + 11, "N"); }, "type 'N'"},
         {"count beyond the records", F::DBase4,
@@ -251,7 +252,7 @@ TEST(DbaseDamage, UncountedTailIsIgnoredAndOverwrittenByTheNextAppend) {
             EXPECT_EQ(std::filesystem::file_size(files.table), size);
 
             const bool log = format == Format::DBase4;
-            table.append(log ? std::vector<std::string>{"NEW", "", "", "memo", ""}
+            table.append(log ? std::vector<std::string>{"NEW", "", "", "memo", "", ""}
                              : std::vector<std::string>{"NEW", "memo"});
             EXPECT_EQ(table.recordCount(), 3u);
             EXPECT_EQ(table.read(2).values[0], "NEW");

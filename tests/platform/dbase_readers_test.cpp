@@ -2,6 +2,7 @@
 
 #include "dbase_TestFiles.h"
 
+#include "platform/dbase/CreateTable.h"
 #include "platform/dbase/LocalTables.h"
 #include "platform/dbase/Table.h"
 
@@ -76,15 +77,23 @@ ReaderOutput readWith(const std::string& reader, const std::vector<Snapshot>& sn
     return result;
 }
 
+// The tables this program keeps: the transfer log as init-tables makes it and as older
+// installations have it (without LOGTIME), and the sent-data table.
+enum class Kind { Log, OlderLog, SentData };
+
 // Builds a table in steps and keeps a copy of the files after each: memos of 0, 1, 1,000 and
 // 70,000 bytes; then replaced memos; then a pack; then delete-all and new records.
 class Scenario {
 public:
-    Scenario(const TempFolder& folder, Format format, std::string_view unreadable = kUnreadable)
-        : folder_(folder), format_(format), unreadable_(unreadable) {
+    Scenario(const TempFolder& folder, Kind kind, std::string_view unreadable = kUnreadable)
+        : folder_(folder), kind_(kind),
+          format_(kind == Kind::SentData ? Format::VisualFoxPro : Format::DBase4),
+          unreadable_(unreadable) {
         path_ = folder.file(name("work") + ".dbf");
-        if (format == Format::DBase4)
+        if (kind == Kind::Log)
             createLogTable(path_);
+        else if (kind == Kind::OlderLog)
+            createTable(path_, Format::DBase4, logTableFieldsWithoutTime());
         else
             createSentDataTable(path_);
     }
@@ -114,7 +123,8 @@ public:
 
 private:
     std::string name(const std::string& stage) const {
-        return (format_ == Format::DBase4 ? "log_" : "sent_") + stage;
+        const char* prefix[] = {"log_", "oldlog_", "sent_"};
+        return prefix[static_cast<int>(kind_)] + stage;
     }
     int memoField() const { return format_ == Format::DBase4 ? 3 : 1; }
     std::string memo(std::size_t size, unsigned seed) const {
@@ -128,6 +138,8 @@ private:
                 ? std::vector<std::string>{"Network", "\\\\server\\in " + n, "/out/" + n, memo,
                                            "Demographics Exported Successfully"}
                 : std::vector<std::string>{"CHART" + n, memo};
+        if (kind_ == Kind::Log)
+            values.push_back("2024-05-06 07:08:0" + n);
         table.append(values);
         records_.push_back(values);
     }
@@ -154,6 +166,7 @@ private:
     }
 
     const TempFolder& folder_;
+    Kind kind_;
     Format format_;
     std::string unreadable_;
     std::string path_;
@@ -163,8 +176,8 @@ private:
 
 TEST(DbaseReaders, DbfreadReadsBothTablesAfterEveryKindOfChange) {
     TempFolder folder;
-    for (Format format : {Format::DBase4, Format::VisualFoxPro}) {
-        const std::vector<Snapshot> snapshots = Scenario(folder, format).run();
+    for (Kind kind : {Kind::Log, Kind::OlderLog, Kind::SentData}) {
+        const std::vector<Snapshot> snapshots = Scenario(folder, kind).run();
         const ReaderOutput read = readWith("dbfread", snapshots);
         if (read.skipped)
             GTEST_SKIP() << read.output;
@@ -175,7 +188,7 @@ TEST(DbaseReaders, DbfreadReadsBothTablesAfterEveryKindOfChange) {
 TEST(DbaseReaders, PythonDbfReadsTheVisualFoxProTable) {
     // python3-dbf reads no dBASE IV memo files (.dbt with length headers), only the FoxPro ones.
     TempFolder folder;
-    const std::vector<Snapshot> snapshots = Scenario(folder, Format::VisualFoxPro).run();
+    const std::vector<Snapshot> snapshots = Scenario(folder, Kind::SentData).run();
     const ReaderOutput read = readWith("dbf", snapshots);
     if (read.skipped)
         GTEST_SKIP() << read.output;
@@ -191,8 +204,10 @@ TEST(DbaseReaders, LibreOfficeReadsBothTables) {
             unreadable += c;
     unreadable += '\x7F';
     TempFolder folder;
-    std::vector<Snapshot> logs = Scenario(folder, Format::DBase4, unreadable).run();
-    std::vector<Snapshot> sent = Scenario(folder, Format::VisualFoxPro, unreadable).run();
+    std::vector<Snapshot> logs = Scenario(folder, Kind::Log, unreadable).run();
+    const std::vector<Snapshot> older = Scenario(folder, Kind::OlderLog, unreadable).run();
+    logs.insert(logs.end(), older.begin(), older.end());
+    std::vector<Snapshot> sent = Scenario(folder, Kind::SentData, unreadable).run();
     std::vector<Snapshot> all = logs;
     all.insert(all.end(), sent.begin(), sent.end());
     const ReaderOutput read = readWith("soffice", all);

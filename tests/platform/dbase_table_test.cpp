@@ -268,7 +268,7 @@ TEST(DbaseCreate, RefusesFieldListsDBaseCannotHold) {
         {{"A", FieldType::Character, 5}, {"a", FieldType::Memo, 0}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const std::string path = folder.file("t" + std::to_string(i) + ".dbf");
+        const std::string path = folder.file(std::string("t").append(std::to_string(i)) + ".dbf");
         EXPECT_THROW(createTable(path, Format::DBase4, cases[i]), Error) << "case " << i;
         EXPECT_FALSE(std::filesystem::exists(path));
     }

@@ -7,15 +7,13 @@
 namespace quillory::test {
 
 void createTestLog(const std::string& path, bool withLogTime) {
-    std::vector<dbase::Field> fields = dbase::logTableFields();
-    if (withLogTime)
-        fields.push_back({"LOGTIME", dbase::FieldType::Character, 19});
-    dbase::createTable(path, dbase::Format::DBase4, fields);
+    dbase::createTable(path, dbase::Format::DBase4,
+                       withLogTime ? dbase::logTableFields() : dbase::logTableFieldsWithoutTime());
 }
 
 void appendTestRecords(const std::string& path, const std::vector<DbfTransferLog::Entry>& entries) {
     dbase::Table table(path, dbase::Access::Shared);
-    const int logTime = table.fieldIndex("LOGTIME");
+    const int logTime = table.fieldIndex(dbase::kLogTimeField);
     for (const DbfTransferLog::Entry& e : entries) {
         std::vector<std::string> values(table.fields().size());
         values[table.requireField("TRANSTYPE")] = e.transType;

@@ -5,12 +5,18 @@
 
 namespace quillory::dbase {
 
-std::vector<Field> logTableFields() {
+std::vector<Field> logTableFieldsWithoutTime() {
     return {{"TRANSTYPE", FieldType::Character, 10},
             {"RECPORT", FieldType::Character, 100},
             {"REPPORT", FieldType::Character, 100},
             {"REQUEST", FieldType::Memo, 0},
             {"RESULT", FieldType::Character, 254}};
+}
+
+std::vector<Field> logTableFields() {
+    std::vector<Field> fields = logTableFieldsWithoutTime();
+    fields.push_back({kLogTimeField, FieldType::Character, 19});
+    return fields;
 }
 
 std::vector<Field> sentDataTableFields() {

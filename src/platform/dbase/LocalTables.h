@@ -9,8 +9,13 @@
 namespace quillory::dbase {
 
 // The transfer log "log.dbf" (dBASE IV, .dbt memo): TRANSTYPE C(10), RECPORT C(100),
-// REPPORT C(100), REQUEST memo, RESULT C(254).
+// REPPORT C(100), REQUEST memo, RESULT C(254), then LOGTIME C(19), the local time of the append
+// as "yyyy-mm-dd hh:nn:ss".
 std::vector<Field> logTableFields();
+// The transfer log as older installations provide it: the same without LOGTIME. It is read and
+// written as it is.
+std::vector<Field> logTableFieldsWithoutTime();
+inline constexpr const char* kLogTimeField = "LOGTIME";
 // The sent-data table "ZAVPatData.dbf" (Visual FoxPro, .fpt memo): CHARTNUM C(20), DATA memo.
 std::vector<Field> sentDataTableFields();
 

@@ -57,9 +57,12 @@ std::optional<std::pair<std::string, int>> createTemporary(const std::string& ta
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path targetPath(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + targetPath.filename().string() + "." +
-                                 std::to_string(::getpid()) + "." + std::to_string(counter++) +
-                                 ".tmp";
+        // Appended piece by piece: "." + std::string, and assigning "." to a string, draw a false
+        // -Wrestrict from GCC 12 (bug 105329).
+        std::string name = ".";
+        name.append(targetPath.filename().string()).append(".");
+        name.append(std::to_string(::getpid())).append(".");
+        name.append(std::to_string(counter++)).append(".tmp");
         const std::string tempPath = (targetPath.parent_path() / name).string();
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
@@ -71,10 +74,9 @@ std::optional<std::pair<std::string, int>> createTemporary(const std::string& ta
 }
 
 void syncFolderOf(const std::string& target) {
-    std::string folder = std::filesystem::path(target).parent_path().string();
-    if (folder.empty())
-        folder = ".";
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    const char* const path = folder.empty() ? "." : folder.c_str();
+    FileDescriptor dir(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get()); // the rename is done; a failure here only weakens durability
 }
