@@ -67,7 +67,6 @@ struct PracticeData::Impl {
     // One record per source, so that the views of one message stay valid until it is written.
     ads::Record patient, caseUsed, candidate, guarantor, guarantorEmployer;
     ads::Record carrier[3], insured[3], insuredEmployer[3];
-    std::vector<std::uint32_t> slots;
     std::string message;
 
     Impl(const std::string& settingsPath, const Clock& c, ControlIdSequence& ids)
@@ -75,7 +74,7 @@ struct PracticeData::Impl {
 
     void open();
     bool readFirst(const ads::AdtTable& table, int field, std::string_view key, bool ignoreCase,
-                   ads::Record& record);
+                   ads::Record& record) const;
     bool findCaseUsed(std::string_view chartNumber);
     void readSources(std::string_view requestedChart, DemographicsRows& rows);
     bool build(std::string& text);
@@ -103,15 +102,8 @@ void PracticeData::Impl::open() {
 }
 
 bool PracticeData::Impl::readFirst(const ads::AdtTable& table, int field, std::string_view key,
-                                   bool ignoreCase, ads::Record& record) {
-    if (key.empty())
-        return false;
-    table.find(field, key, ignoreCase, slots);
-    for (std::uint32_t slot : slots) {
-        if (table.read(slot, record))
-            return true;
-    }
-    return false;
+                                   bool ignoreCase, ads::Record& record) const {
+    return !key.empty() && table.findFirst(field, key, ignoreCase, record);
 }
 
 // The case used is the last row of the patient's cases in case order; of equal keys, the later
@@ -120,12 +112,11 @@ bool PracticeData::Impl::findCaseUsed(std::string_view chartNumber) {
     if (chartNumber.empty())
         return false;
     const int keyField = caseByCaseNumber ? caseFields->caseNumber : caseFields->dateModified;
-    mwcas->find(caseFields->chartNumber, chartNumber, false, slots);
     bool found = false;
     ads::Value bestKey;
-    for (std::uint32_t slot : slots) {
-        if (!mwcas->read(slot, candidate))
-            continue;
+    std::uint32_t from = 0;
+    while (mwcas->findFirst(caseFields->chartNumber, chartNumber, false, candidate, from)) {
+        from = candidate.slot() + 1;
         ads::Value key = candidate.value(keyField);
         if (!found || compareForOrderBy(key, bestKey) >= 0) {
             std::swap(caseUsed, candidate);

@@ -164,6 +164,22 @@ void AdtTable::findCandidates(int field, std::string_view key,
         slots.push_back(entry.slot);
 }
 
+bool AdtTable::findFirst(int field, std::string_view key, bool ignoreCase, Record& record,
+                         std::uint32_t fromSlot) const {
+    const FieldDef& def = d->fieldAt(field);
+    if (isCharacterType(def.type))
+        key = trimTrailingBlanks(key);
+    std::string scratch;
+    for (const KeyIndex::Entry& entry : d->indexOf(field, *this).candidates(hashFoldedKey(key))) {
+        if (entry.slot < fromSlot || !read(entry.slot, record))
+            continue;
+        const std::string_view stored = lookupKey(record, field, def, scratch);
+        if (ignoreCase ? equalsIgnoringCase(stored, key) : stored == key)
+            return true;
+    }
+    return false;
+}
+
 void AdtTable::find(int field, std::string_view key, bool ignoreCase,
                     std::vector<std::uint32_t>& slots) const {
     std::vector<std::uint32_t> candidates;
