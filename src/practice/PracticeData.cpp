@@ -177,7 +177,7 @@ bool PracticeData::Impl::build(std::string& text) {
     readSources(text, rows);
     message.clear();
     appendDemographicsMessage(message, rows, now, controlIds.next(now));
-    text.swap(message);
+    text.assign(message); // message keeps its buffer, grown to a message's size
     return true;
 }
 
