@@ -64,7 +64,7 @@ private:
 };
 
 KeptFiles& keptFiles() {
-    static KeptFiles files;
+    static KeptFiles& files = *new KeptFiles; // never destroyed: threads may read during exit
     return files;
 }
 
