@@ -1,5 +1,7 @@
 // Builds the message of every patient of a practice on one practice data object and reports
-// messages per second and peak memory.
+// messages per second, against the goal of 200,000, and peak memory. The rate per second of CPU
+// time is given as well: on a shared machine it varies far less than the rate per second of
+// wall time.
 //
 //   message_throughput SETTINGS_FILE
 //
@@ -24,10 +26,19 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+constexpr double goalMessagesPerSecond = 200'000;
+
 long peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 } // namespace
@@ -49,6 +60,7 @@ int main(int argc, char** argv) {
     const double selectSeconds = secondsSince(start);
 
     start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
     std::size_t bytes = 0, failed = 0;
     std::string text;
     for (const std::string& chart : charts) {
@@ -59,9 +71,15 @@ int main(int argc, char** argv) {
             ++failed;
     }
     const double buildSeconds = secondsSince(start);
+    const double buildCpuSeconds = cpuSeconds() - cpuStart;
+    const double rate = charts.size() / buildSeconds;
+    const double cpuRate = charts.size() / buildCpuSeconds;
     std::printf("charts %zu, failed %zu, message bytes %zu\n", charts.size(), failed, bytes);
     std::printf("open + chart selection: %.3f s\n", selectSeconds);
-    std::printf("build: %.3f s, %.0f messages/s\n", buildSeconds, charts.size() / buildSeconds);
+    std::printf("build: %.3f s, %.0f messages/s, goal ratio %.2f\n", buildSeconds, rate,
+                rate / goalMessagesPerSecond);
+    std::printf("build CPU time: %.3f s, %.0f messages/s, goal ratio %.2f\n", buildCpuSeconds,
+                cpuRate, cpuRate / goalMessagesPerSecond);
     std::printf("peak memory: %.1f MB\n", peakKilobytes() / 1024.0);
     return failed == charts.size() ? 1 : 0;
 }

@@ -4,8 +4,6 @@
 #include "practice/FieldFormats.h"
 #include "practice/Hl7Escape.h"
 
-#include <cstdio>
-
 namespace quillory {
 
 namespace {
@@ -28,6 +26,17 @@ public:
     }
     Segment& digits(std::string_view stored) {
         formats::appendDigits(out_, stored);
+        return *this;
+    }
+    // yyyymmddhhnn, then ssmmm withSeconds.
+    Segment& timeStamp(const LocalDateTime& t, bool withSeconds) {
+        formats::appendZeroPadded(out_, t.year, 4);
+        for (int part : {t.month, t.day, t.hour, t.minute})
+            formats::appendZeroPadded(out_, part, 2);
+        if (withSeconds) {
+            formats::appendZeroPadded(out_, t.second, 2);
+            formats::appendZeroPadded(out_, t.msec, 3);
+        }
         return *this;
     }
     Segment& phone(std::string_view stored) {
@@ -57,23 +66,12 @@ private:
     std::string& out_;
 };
 
-std::string timeStamp(const LocalDateTime& t, bool withSeconds) {
-    char buffer[32];
-    if (withSeconds)
-        std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d%03d", t.year, t.month, t.day,
-                      t.hour, t.minute, t.second, t.msec);
-    else
-        std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour,
-                      t.minute);
-    return buffer;
-}
-
 void appendMsh(std::string& out, const LocalDateTime& builtAt, const LocalDateTime& controlId) {
     Segment(out)
         .fixed("MSH|^~\\&|QZM|PMS|HL7Service|ROR Irar|")
-        .fixed(timeStamp(builtAt, false))
+        .timeStamp(builtAt, false)
         .fixed("||ADT^A28|")
-        .fixed(timeStamp(controlId, true))
+        .timeStamp(controlId, true)
         .fixed("|P|2.3.1|")
         .end();
 }

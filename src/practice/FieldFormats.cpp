@@ -1,7 +1,5 @@
 #include "practice/FieldFormats.h"
 
-#include <cstdio>
-
 namespace quillory::formats {
 
 namespace {
@@ -31,12 +29,29 @@ void appendTwoDigits(std::string& out, int value) {
 
 } // namespace
 
+void appendZeroPadded(std::string& out, int value, int width) {
+    long long magnitude = value;
+    if (magnitude < 0) {
+        out.push_back('-'); // printf counts the sign in the width
+        magnitude = -magnitude;
+        --width;
+    }
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (width > n)
+        out.append(std::size_t(width - n), '0');
+    while (n > 0)
+        out.push_back(digits[--n]);
+}
+
 void appendDate(std::string& out, const std::optional<LocalDateTime>& date) {
     if (!date)
         return;
-    char year[8];
-    std::snprintf(year, sizeof year, "%04d", date->year % 10000);
-    out.append(year);
+    appendZeroPadded(out, date->year % 10000, 4);
     appendTwoDigits(out, date->month);
     appendTwoDigits(out, date->day);
 }

@@ -11,6 +11,8 @@ namespace quillory::formats {
 // The text rules of the demographics message. Each appends to out; the results hold only digits
 // and the component separators the rules write, so they need no HL7 escaping.
 
+// value as printf's "%0*d" writes it with the given width.
+void appendZeroPadded(std::string& out, int value, int width);
 // "yyyymmdd", nothing for no date.
 void appendDate(std::string& out, const std::optional<LocalDateTime>& date);
 // The digits 0-9 of text, in their order.

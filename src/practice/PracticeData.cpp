@@ -68,7 +68,6 @@ struct PracticeData::Impl {
     // One record per source, so that the views of one message stay valid until it is written.
     ads::Record patient, caseUsed, candidate, guarantor, guarantorEmployer;
     ads::Record carrier[3], insured[3], insuredEmployer[3];
-    std::vector<std::uint32_t> slots;
     std::string message;
 
     Impl(const std::string& settingsPath, const Clock& c, ControlIdSequence& ids)
@@ -76,7 +75,7 @@ struct PracticeData::Impl {
 
     void open();
     bool readFirst(const ads::AdtTable& table, int field, std::string_view key, bool ignoreCase,
-                   ads::Record& record);
+                   ads::Record& record) const;
     bool findCaseUsed(std::string_view chartNumber);
     void readSources(std::string_view requestedChart, DemographicsRows& rows);
     bool build(std::string& text);
@@ -104,15 +103,8 @@ void PracticeData::Impl::open() {
 }
 
 bool PracticeData::Impl::readFirst(const ads::AdtTable& table, int field, std::string_view key,
-                                   bool ignoreCase, ads::Record& record) {
-    if (key.empty())
-        return false;
-    table.find(field, key, ignoreCase, slots);
-    for (std::uint32_t slot : slots) {
-        if (table.read(slot, record))
-            return true;
-    }
-    return false;
+                                   bool ignoreCase, ads::Record& record) const {
+    return !key.empty() && table.findFirst(field, key, ignoreCase, record);
 }
 
 // The case used is the last row of the patient's cases in case order; of equal keys, the later
@@ -121,12 +113,11 @@ bool PracticeData::Impl::findCaseUsed(std::string_view chartNumber) {
     if (chartNumber.empty())
         return false;
     const int keyField = caseByCaseNumber ? caseFields->caseNumber : caseFields->dateModified;
-    mwcas->find(caseFields->chartNumber, chartNumber, false, slots);
     bool found = false;
     ads::Value bestKey;
-    for (std::uint32_t slot : slots) {
-        if (!mwcas->read(slot, candidate))
-            continue;
+    std::uint32_t from = 0;
+    while (mwcas->findFirst(caseFields->chartNumber, chartNumber, false, candidate, from)) {
+        from = candidate.slot() + 1;
         ads::Value key = candidate.value(keyField);
         if (!found || compareForOrderBy(key, bestKey) >= 0) {
             std::swap(caseUsed, candidate);
@@ -187,7 +178,7 @@ bool PracticeData::Impl::build(std::string& text) {
     readSources(text, rows);
     message.clear();
     appendDemographicsMessage(message, rows, now, controlIds.next(now));
-    text.swap(message);
+    text.assign(message); // message keeps its buffer, grown to a message's size
     return true;
 }
 

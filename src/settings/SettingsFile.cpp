@@ -4,8 +4,12 @@
 #include "core/IniText.h"
 #include "platform/files/WholeFile.h"
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace quillory {
 namespace {
@@ -14,12 +18,84 @@ namespace {
 // at once cannot lose one of the two.
 std::mutex writeMutex;
 
+// File system clocks are coarse (two seconds on FAT, a timer tick elsewhere), so a file changed
+// twice within one tick can keep its size and times. A copy read when the file was this old
+// cannot be of such a file: the rule git uses for its index.
+constexpr std::int64_t settledNs = 2'000'000'000;
+
+std::int64_t nowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+struct KeptFile {
+    platform::FileIdentity identity;
+    std::string bytes;
+};
+
+// The last settled copy of each settings file of the process, shared by all objects on it
+// (callers often make a SettingsFile for a single read). Thread-safe.
+class KeptFiles {
+public:
+    std::shared_ptr<const KeptFile> find(const std::string& path,
+                                         const platform::FileIdentity& identity) {
+        const std::lock_guard lock(mutex_);
+        const auto found = files_.find(path);
+        if (found == files_.end() || found->second->identity != identity)
+            return nullptr;
+        return found->second;
+    }
+    void keep(const std::string& path, std::shared_ptr<const KeptFile> file) {
+        const std::lock_guard lock(mutex_);
+        if (files_.size() >= maxFiles && !files_.contains(path))
+            files_.clear(); // a program has one or two settings files; only tests have more
+        files_[path] = std::move(file);
+    }
+    void forget(const std::string& path) {
+        const std::lock_guard lock(mutex_);
+        files_.erase(path);
+    }
+
+private:
+    static constexpr std::size_t maxFiles = 16;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const KeptFile>> files_;
+};
+
+KeptFiles& keptFiles() {
+    static KeptFiles& files = *new KeptFiles; // never destroyed: threads may read during exit
+    return files;
+}
+
+// The file's bytes as they are now, or nothing when there is no readable file. One stat when
+// the kept copy still stands for the file.
+std::shared_ptr<const KeptFile> currentFile(const std::string& path) {
+    if (const auto identity = platform::regularFileIdentity(path)) {
+        if (auto kept = keptFiles().find(path, *identity))
+            return kept;
+    }
+    const std::int64_t readAt = nowNs();
+    platform::WholeFileRead file = platform::readWholeFile(path);
+    if (file.status != platform::WholeFileRead::Status::Read) {
+        keptFiles().forget(path);
+        return nullptr;
+    }
+    auto read = std::make_shared<const KeptFile>(KeptFile{file.identity, std::move(file.bytes)});
+    const std::int64_t lastChange = std::max(file.identity.modifiedNs, file.identity.changedNs);
+    if (lastChange <= readAt - settledNs)
+        keptFiles().keep(path, read);
+    else
+        keptFiles().forget(path);
+    return read;
+}
+
 std::optional<std::string> readValue(const std::string& path, std::string_view section,
                                      std::string_view key) {
-    const platform::WholeFileRead file = platform::readWholeFile(path);
-    if (file.status != platform::WholeFileRead::Status::Read)
+    const auto file = currentFile(path);
+    if (!file)
         return std::nullopt;
-    return iniReadValue(file.bytes, section, key);
+    return iniReadValue(file->bytes, section, key);
 }
 
 [[noreturn]] void throwUnableToWrite(const std::string& path) {
@@ -47,6 +123,7 @@ void SettingsFile::WriteString(std::string_view section, std::string_view key,
     const std::string updated = iniWriteValue(file.bytes, section, key, value);
     if (!platform::replaceWholeFile(path_, updated))
         throwUnableToWrite(path_);
+    keptFiles().forget(path_);
 }
 
 LocalDateTime SettingsFile::ReadDateTime(std::string_view section, std::string_view key,

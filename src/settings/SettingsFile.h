@@ -8,9 +8,12 @@
 
 namespace quillory {
 
-// The program's INI settings file. Nothing is cached: every call reads or writes the file, so
-// several objects on one file see each other's writes at once. A write changes only the written
-// key's line; every other line stays byte for byte.
+// The program's INI settings file. Every call sees the file as it is at that moment, so several
+// objects and programs on one file see each other's writes at once. A read may answer from a copy
+// kept from an earlier read, but only while one stat shows the file unchanged (device, inode,
+// size, modification and change times) and only when the file was at least two seconds old when
+// the copy was read. A write changes only the written key's line; every other line stays byte
+// for byte. Thread-safe.
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path);

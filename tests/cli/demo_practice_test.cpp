@@ -90,5 +90,33 @@ TEST(DemoPractice, MessagesReachEveryBranch) {
         EXPECT_NE(all.find(branch), std::string::npos) << branch;
 }
 
+// Every message of a 1,000-patient practice, built at a fixed time, against the digest of what
+// the builder gave before it was tuned for speed: faster code must not change a single byte.
+TEST(DemoPractice, MessagesOfAWholePracticeKeepTheirBytes) {
+    QTemporaryDir dir;
+    const DemoSummary demo = createDemoPractice({dir.path().toStdString(), 1000, 1});
+    const std::string settings = dir.path().toStdString() + "/q.NFO";
+    QFile file(QString::fromStdString(settings));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("[Options]\nDataPath=" + demo.practiceDir + "\n").c_str());
+    file.close();
+
+    test::CollectingErrorReport errors;
+    const FixedClock clock({2011, 10, 18, 15, 30, 45, 123});
+    ControlIdSequence controlIds;
+    PracticeData practice(settings, errors, clock, controlIds);
+    std::vector<std::string> charts;
+    ASSERT_TRUE(practice.CollectChartNumbers(charts, LocalDateTime::zero()));
+    QCryptographicHash all(QCryptographicHash::Sha256);
+    for (const std::string& chart : charts) {
+        std::string text = chart;
+        ASSERT_TRUE(practice.BuildDemographicsMessage(text)) << chart << ": " << text;
+        all.addData(QByteArrayView(text.data(), qsizetype(text.size())));
+    }
+    EXPECT_EQ(charts.size(), 919u);
+    EXPECT_EQ(all.result().toHex().toStdString(),
+              "8f769eb368bb74c255ecfe76429063b10d1d0185693cf23cff2fa916a8c6edbe");
+}
+
 } // namespace
 } // namespace quillory::cli

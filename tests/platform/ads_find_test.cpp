@@ -53,6 +53,13 @@ TEST_F(AdsFind, MatchesWholeValuesInSlotOrder) {
         Slots slots = {99};
         table.find(c.field, c.key, c.ignoreCase, slots);
         EXPECT_EQ(slots, c.expected);
+        // findFirst, asked again from the slot after each one found, walks the same slots.
+        Slots walked;
+        Record record;
+        for (std::uint32_t from = 0; table.findFirst(c.field, c.key, c.ignoreCase, record, from);
+             from = record.slot() + 1)
+            walked.push_back(record.slot());
+        EXPECT_EQ(walked, c.expected);
     }
 }
 
@@ -68,6 +75,9 @@ TEST_F(AdsFind, ChecksCandidatesAgainstTheRecordAsItIsNow) {
     }
     table.find(0, "AB001", false, slots);
     EXPECT_EQ(slots, (Slots{2}));
+    Record record;
+    ASSERT_TRUE(table.findFirst(0, "AB001", false, record));
+    EXPECT_EQ(record.slot(), 2u);
 }
 
 TEST_F(AdsFind, ConcurrentFirstLookupsBuildOneIndex) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -50,6 +51,27 @@ TEST(FieldFormats, DatesAreEightDigitsOrNothing) {
     appendDate(out, std::nullopt);
     appendDate(out, LocalDateTime{812, 1, 2});
     EXPECT_EQ(out, "1980021508120102");
+}
+
+// The time stamps and dates of a message were written with printf; the digits must stay its own.
+TEST(FieldFormats, ZeroPaddedAsPrintfWritesIt) {
+    struct Padded {
+        int value, width;
+        const char* expected;
+    };
+    for (const Padded& c : std::vector<Padded>{{0, 4, "0000"},
+                                               {812, 4, "0812"},
+                                               {2011, 4, "2011"},
+                                               {12345, 4, "12345"},
+                                               {7, 2, "07"},
+                                               {59, 2, "59"},
+                                               {5, 3, "005"},
+                                               {-5, 4, "-005"},
+                                               {-12345, 2, "-12345"}}) {
+        std::string out = "x";
+        appendZeroPadded(out, c.value, c.width);
+        EXPECT_EQ(out, std::string("x") + c.expected) << c.value << " in " << c.width;
+    }
 }
 
 TEST(Hl7Escape, EscapesDelimitersBackslashFirstAndLineBreaks) {

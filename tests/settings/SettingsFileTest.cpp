@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -76,6 +78,62 @@ TEST_F(SettingsFileTest, WriteKeepsOtherLinesPermissionsAndLeavesNoTemporaryFile
     EXPECT_EQ(bytes(), head + "Logging=0" + tail);
     EXPECT_EQ(fs::status(path()).permissions(), fs::perms(0640));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path().toStdString()), {}), 1);
+}
+
+// Reads may answer from a copy of the file, yet a change is seen at the next read however soon
+// it comes, whoever makes it, and whether or not the file was old enough for the copy to be kept.
+TEST_F(SettingsFileTest, EveryChangeIsSeenAtTheNextRead) {
+    const std::string before = "[Options]\nDataPath=C:\\a\n";
+    const std::string after = "[Options]\nDataPath=C:\\b\n"; // the same size
+    const auto writeFile = [](const std::string& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> change;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"written through another object",
+         [](const std::string& file) {
+             SettingsFile(file).WriteString("Options", "DataPath", "C:\\b");
+         },
+         "C:\\b"},
+        // As a coarse file system clock leaves it, or a copy that keeps the times.
+        {"changed in place, size and modification time kept",
+         [&](const std::string& file) {
+             const auto modified = fs::last_write_time(file);
+             std::fstream(file, std::ios::binary | std::ios::in | std::ios::out) << after;
+             fs::last_write_time(file, modified);
+         },
+         "C:\\b"},
+        {"renamed over by a file of the same size and time",
+         [&](const std::string& file) {
+             writeFile(file + ".new", after);
+             fs::last_write_time(file + ".new", fs::last_write_time(file));
+             fs::rename(file + ".new", file);
+         },
+         "C:\\b"},
+        {"removed", [](const std::string& file) { fs::remove(file); }, "none"},
+    };
+    const auto run = [&](const Case& c, const std::string& file, const char* age) {
+        const SettingsFile reader(file);
+        EXPECT_EQ(reader.ReadString("Options", "DataPath", "none"), "C:\\a") << c.name << age;
+        c.change(file);
+        EXPECT_EQ(reader.ReadString("Options", "DataPath", "none"), c.expected) << c.name << age;
+    };
+    // Settled files are written first, and read once they are older than a kept copy needs.
+    const auto settledFrom = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        writeFile(path() + ".settled" + std::to_string(i), before);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string file = path() + ".fresh" + std::to_string(i);
+        writeFile(file, before);
+        run(cases[i], file, ", just written");
+    }
+    std::this_thread::sleep_until(settledFrom + std::chrono::milliseconds(2100));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        run(cases[i], path() + ".settled" + std::to_string(i), ", two seconds old");
 }
 
 TEST_F(SettingsFileTest, RefusedWriteNamesTheFileAndChangesNothing) {

@@ -7,6 +7,7 @@
 #include "platform/ads/RecordScanner.h"
 #include "platform/files/FileLookup.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quillory::ads {
@@ -162,6 +163,27 @@ void AdtTable::findCandidates(int field, std::string_view key,
         key = trimTrailingBlanks(key);
     for (const KeyIndex::Entry& entry : d->indexOf(field, *this).candidates(hashFoldedKey(key)))
         slots.push_back(entry.slot);
+}
+
+bool AdtTable::findFirst(int field, std::string_view key, bool ignoreCase, Record& record,
+                         std::uint32_t fromSlot) const {
+    const FieldDef& def = d->fieldAt(field);
+    if (isCharacterType(def.type))
+        key = trimTrailingBlanks(key);
+    // Candidates share one hash, so they are in slot order.
+    const auto candidates = d->indexOf(field, *this).candidates(hashFoldedKey(key));
+    const auto from = std::lower_bound(
+        candidates.begin(), candidates.end(), fromSlot,
+        [](const KeyIndex::Entry& entry, std::uint32_t slot) { return entry.slot < slot; });
+    std::string scratch;
+    for (auto entry = from; entry != candidates.end(); ++entry) {
+        if (!read(entry->slot, record))
+            continue;
+        const std::string_view stored = lookupKey(record, field, def, scratch);
+        if (ignoreCase ? equalsIgnoringCase(stored, key) : stored == key)
+            return true;
+    }
+    return false;
 }
 
 void AdtTable::find(int field, std::string_view key, bool ignoreCase,

@@ -76,6 +76,11 @@ public:
     // the field, built on the first lookup on that field and kept while the table is open.
     void find(int field, std::string_view key, bool ignoreCase,
               std::vector<std::uint32_t>& slots) const;
+    // Reads into record the first live record, from slot fromSlot on, whose field equals key as
+    // find() compares; false when there is none, and record then holds any record or none. One
+    // read, where find() and a read of the slot found take two. key must not view into record.
+    bool findFirst(int field, std::string_view key, bool ignoreCase, Record& record,
+                   std::uint32_t fromSlot = 0) const;
     // The slots whose field may equal key (letter case and trailing blanks ignored): the index's
     // candidates in slot order, not checked against the records. For callers that check every
     // record they read anyway, as the SQL engine does.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace quillory::ads {
@@ -12,16 +11,21 @@ namespace {
 
 // Small enough that a miss costs little more than reading the record itself.
 constexpr std::size_t blockSize = 8 * 1024;
+// Blocks are found through a table with an entry for every block up to the highest one read:
+// 4 bytes for each 8 KB of the file. Reads beyond this many blocks (128 GB) are not kept.
+constexpr std::uint64_t maxBlocks = std::uint64_t(1) << 24;
 
 class CachedSource final : public ByteSource {
 public:
     CachedSource(std::unique_ptr<ByteSource> source, std::size_t budget)
         : ByteSource(source->name()), source_(std::move(source)),
-          slots_(std::max<std::size_t>(1, budget / blockSize)) {}
+          slots_(std::clamp<std::size_t>(budget / blockSize, 1, maxBlocks)) {}
 
     std::uint64_t size() const override { return source_->size(); }
 
     std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) const override {
+        if (offset >= maxBlocks * blockSize || size > maxBlocks * blockSize - offset)
+            return source_->readAt(offset, buffer, size);
         const std::lock_guard lock(mutex_);
         std::size_t done = 0;
         while (done < size) {
@@ -48,14 +52,14 @@ private:
     };
 
     const Slot& blockAt(std::uint64_t number) const {
-        const auto found = where_.find(number);
-        if (found != where_.end()) {
-            Slot& slot = slots_[found->second];
+        if (number < where_.size() && where_[number] != 0) {
+            const std::size_t index = where_[number] - 1;
+            Slot& slot = slots_[index];
             if (slot.length == blockSize) {
                 slot.referenced = true;
                 return slot;
             }
-            return fill(found->second); // read short at the end: the file may have grown
+            return fill(index); // read short at the end: the file may have grown
         }
         return fill(claimSlot(number));
     }
@@ -71,12 +75,14 @@ private:
                 continue;
             }
             if (slot.bytes)
-                where_.erase(slot.number);
+                where_[slot.number] = 0;
             else
                 slot.bytes = std::make_unique<char[]>(blockSize);
             slot.number = number;
             slot.length = 0;
-            where_[number] = index;
+            if (number >= where_.size())
+                where_.resize(number + 1);
+            where_[number] = std::uint32_t(index + 1);
             return index;
         }
     }
@@ -86,7 +92,7 @@ private:
         try {
             slot.length = source_->readAt(slot.number * blockSize, slot.bytes.get(), blockSize);
         } catch (...) {
-            where_.erase(slot.number);
+            where_[slot.number] = 0;
             slot.bytes.reset();
             throw;
         }
@@ -97,7 +103,7 @@ private:
     std::unique_ptr<ByteSource> source_;
     mutable std::mutex mutex_;
     mutable std::vector<Slot> slots_;
-    mutable std::unordered_map<std::uint64_t, std::size_t> where_;
+    mutable std::vector<std::uint32_t> where_; // block number -> its slot + 1; 0 when not kept
     mutable std::size_t hand_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace quillory::ads::decode {
@@ -16,8 +17,23 @@ constexpr std::int32_t kNullInteger = std::numeric_limits<std::int32_t>::min();
 constexpr std::int16_t kNullShort = std::numeric_limits<std::int16_t>::min();
 constexpr std::int64_t kNullMoney = std::numeric_limits<std::int64_t>::min();
 
+// Character fields are padded with blanks, and null ones are zeros: eight bytes are looked at
+// at a time, as these loops run over every field a message reads.
+std::uint64_t eightBytes(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+constexpr std::uint64_t eightBlanks = 0x2020202020202020;
+
 bool allZero(const char* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (eightBytes(p + i) != 0)
+            return false;
+    }
+    for (; i < n; ++i) {
         if (p[i] != 0)
             return false;
     }
@@ -110,6 +126,8 @@ std::string_view chars(const FieldDef& field, const char* p) {
     if (field.type != FieldType::Character && field.type != FieldType::CiCharacter)
         return {};
     std::size_t length = field.length;
+    while (length >= 8 && eightBytes(p + length - 8) == eightBlanks)
+        length -= 8;
     while (length > 0 && p[length - 1] == ' ')
         --length;
     if (allZero(p, length))

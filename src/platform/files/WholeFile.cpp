@@ -81,24 +81,39 @@ void syncFolderOf(const std::string& target) {
         ::fsync(dir.get()); // the rename is done; a failure here only weakens durability
 }
 
+FileIdentity identityOf(const struct stat& info) {
+    auto nanoseconds = [](const timespec& t) {
+        return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::int64_t(info.st_size),
+            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
 } // namespace
+
+std::optional<FileIdentity> regularFileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return identityOf(info);
+}
 
 WholeFileRead readWholeFile(const std::string& path) {
     using Status = WholeFileRead::Status;
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
-        return {errno == ENOENT ? Status::Missing : Status::Failed, {}};
+        return {errno == ENOENT ? Status::Missing : Status::Failed, {}, {}};
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {Status::Failed, {}};
-    WholeFileRead result{Status::Read, {}};
+        return {Status::Failed, {}, {}};
+    WholeFileRead result{Status::Read, {}, identityOf(info)};
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return {Status::Failed, {}};
+            return {Status::Failed, {}, {}};
         if (got == 0)
             return result;
         result.bytes.append(buffer, static_cast<std::size_t>(got));
