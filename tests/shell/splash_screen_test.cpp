@@ -58,7 +58,7 @@ TEST_F(SplashTest, EnterAndF8CloseItWhateverTheModifiersAndF8ForgetsThePractice)
         {Qt::Key_F7, Qt::NoModifier, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers)));
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
         std::ofstream(settingsPath()) << "[Options]\nDataPath=C:\\MediData\\Practice\n";
         SplashScreen splash(registry(), settingsPath(), errors_, kNever);
         splash.show();
