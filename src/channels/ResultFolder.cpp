@@ -20,11 +20,15 @@ std::unique_ptr<ResultFolder::Pending> ResultFolder::startFile(const std::string
 }
 
 void ResultFolder::removeLeftovers() const {
-    platform::StagedFile::removeLeftovers(folder_, std::chrono::hours(24));
+    if (!folder_.empty())
+        platform::StagedFile::removeLeftovers(folder_, std::chrono::hours(24));
 }
 
 ResultFolder::Pending::Pending(const std::string& folder, std::string name)
     : name_(std::move(name)) {
+    // An empty setting must not mean the program's current folder.
+    if (folder.empty())
+        throw Error("Unable to write " + name_ + ": no result folder is set (NetworkResult)");
     try {
         file_ = std::make_unique<platform::StagedFile>(folder, name_);
     } catch (const std::exception& e) {

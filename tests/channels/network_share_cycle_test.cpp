@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -177,6 +178,13 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
              QDir().mkpath(QString::fromStdString(dir));
          },
          "Not a directory"},
+        {"not set", true,
+         [&] {
+             settings =
+                 practice.write("TransferType=Network\nNetworkRequest=req\nNetworkResult=\n");
+             return true;
+         },
+         [&] { write(); }, "no result folder is set (NetworkResult)"},
         {"read-only", true,
          [&] {
              return std::system(("mount -t tmpfs -o ro tmpfs '" + dir + "' 2>/dev/null").c_str()) ==
@@ -315,7 +323,8 @@ TEST_F(NetworkShareCycleTest, Windows1252ChartNumbersAndFoldersKeepTheirIdentity
     for (const char* chart : {"M\xDCLZO000", "M\xC4LZO000", "M\xD6LZO000"})
         EXPECT_EQ(lab.messagesOf(chart).size(), 1u) << chart;
     EXPECT_FALSE(sent->find("M\x81LZO000"));
-    EXPECT_EQ(lastPull(), firstPull); // a chart number that can name no file is a data fault
+    EXPECT_EQ(lastPull(), firstPull);    // a chart number that can name no file is a data fault
+    std::filesystem::remove_all(folder); // QTemporaryDir cannot remove a name that is not UTF-8
 }
 
 // On a Windows share "abc.HL7" and "ABC.HL7" are one file: the second chart waits a cycle
