@@ -19,6 +19,10 @@ namespace {
 
 constexpr const char* exportedText = "Demographics Exported Successfully";
 constexpr const char* invalidNameText = "Invalid chart number for a file name";
+// A group of delivered files is made durable and recorded at most this big or this old, so that
+// a crash costs little to send again and the tray's records keep up.
+constexpr std::size_t kGroupCharts = 1000;
+constexpr std::chrono::seconds kGroupTime{1};
 
 // The cycle shows nothing to the user; an unusable practice shows up as the collection's or the
 // build's error text in the log.
@@ -49,6 +53,7 @@ private:
     bool changed(const std::string& chart, const std::string& message);
     void deliver(const std::string& chart, const std::string& message);
     void deliverFirstRun();
+    void recordDeliveredGroup();
     void failed(FailureTally& tally, const std::string& chart, const std::string& reason);
     void delivered(const std::string& chart, std::string_view message);
     void log(const std::string& request, const std::string& result) {
@@ -64,6 +69,12 @@ private:
     bool firstRun_ = false;
     FirstRunBatch batch_;
     std::unordered_set<std::string> namesUsed_; // result files written by this cycle
+    // Delivered files whose names are made durable together, and only then recorded as sent.
+    struct Delivered {
+        std::string chart, name, message;
+    };
+    std::vector<Delivered> group_;
+    std::chrono::steady_clock::time_point groupStart_;
     SilentErrorReport silent_;
 };
 
@@ -120,6 +131,7 @@ void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts
         }
         handleChart(practice, chart);
     }
+    recordDeliveredGroup();
     if (firstRun_)
         deliverFirstRun();
 }
@@ -165,12 +177,34 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
         return;
     }
     try {
-        folder_.writeFile(*name, message);
+        folder_.writeFileSyncingLater(*name, message);
     } catch (const std::exception& e) {
         failed(summary_.notDelivered, chart, e.what());
         return;
     }
-    delivered(chart, message);
+    if (group_.empty())
+        groupStart_ = std::chrono::steady_clock::now();
+    group_.push_back({chart, *name, message});
+    if (group_.size() >= kGroupCharts ||
+        std::chrono::steady_clock::now() - groupStart_ >= kGroupTime)
+        recordDeliveredGroup();
+}
+
+// One folder sync makes a whole group of new names durable; until it has, none of them counts as
+// sent. A crash before the records only makes the next cycle send those charts again.
+void NetworkShareCycle::Run::recordDeliveredGroup() {
+    try {
+        if (!group_.empty())
+            folder_.syncNames();
+    } catch (const std::exception& e) {
+        for (const Delivered& d : group_)
+            failed(summary_.notDelivered, d.chart, "Unable to write " + d.name + ": " + e.what());
+        group_.clear();
+        return;
+    }
+    for (const Delivered& d : group_)
+        delivered(d.chart, d.message);
+    group_.clear();
 }
 
 // Nothing of a first run is recorded as sent before its file is in place: a run that dies or

@@ -15,6 +15,16 @@ void ResultFolder::writeFile(const std::string& name, std::string_view content) 
     file.commit();
 }
 
+void ResultFolder::writeFileSyncingLater(const std::string& name, std::string_view content) {
+    Pending file(folder_, name);
+    file.write(content);
+    file.commit(false);
+}
+
+void ResultFolder::syncNames() const {
+    platform::StagedFile::syncFolder(folder_);
+}
+
 std::unique_ptr<ResultFolder::Pending> ResultFolder::startFile(const std::string& name) const {
     return std::make_unique<Pending>(folder_, name);
 }
@@ -50,9 +60,10 @@ void ResultFolder::Pending::write(std::string_view bytes) {
     }
 }
 
-void ResultFolder::Pending::commit() {
+void ResultFolder::Pending::commit(bool syncFolderNow) {
     try {
-        file_->commit();
+        file_->commit(syncFolderNow ? platform::StagedFile::FolderSync::Now
+                                    : platform::StagedFile::FolderSync::Later);
     } catch (const std::exception& e) {
         fail(e);
     }

@@ -22,6 +22,10 @@ public:
 
     // Writes one whole file, replacing any file of that name.
     void writeFile(const std::string& name, std::string_view content);
+    // As writeFile(), but the new name is durable only after the next syncNames().
+    void writeFileSyncingLater(const std::string& name, std::string_view content);
+    // Makes the names of the files written since durable; throws with the reason alone.
+    void syncNames() const;
 
     // A file written in pieces; it appears when commit() succeeds and is removed otherwise.
     class Pending {
@@ -29,7 +33,7 @@ public:
         Pending(const std::string& folder, std::string name);
         ~Pending();
         void write(std::string_view bytes);
-        void commit();
+        void commit(bool syncFolderNow = true);
 
     private:
         [[noreturn]] void fail(const std::exception& e) const;

@@ -77,7 +77,7 @@ void StagedFile::write(std::string_view bytes) {
     }
 }
 
-void StagedFile::commit() {
+void StagedFile::commit(FolderSync folderSync) {
     if (fd_ < 0)
         throw Error("the file was already closed");
     if (::fdatasync(fd_) != 0)
@@ -90,11 +90,17 @@ void StagedFile::commit() {
     if (::rename(temporary_.c_str(), final_.c_str()) != 0)
         fail("cannot rename the finished file: ");
     committed_ = true;
-    // The name must survive a power loss too. Some network file systems cannot sync a folder;
-    // the file is complete under its name all the same.
-    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderSync == FolderSync::Now)
+        syncFolder(folder_);
+}
+
+// The names must survive a power loss too. Some network file systems cannot sync a folder; the
+// files are complete under their names all the same.
+void StagedFile::syncFolder(const std::string& folder) {
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
-        return;
+        fail("cannot open the folder to sync it: ");
     const int synced = ::fsync(dir);
     const int error = errno;
     ::close(dir);

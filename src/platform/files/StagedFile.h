@@ -20,8 +20,11 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
 
     void write(std::string_view bytes);
-    // Sync, close, rename to the final name, sync the folder.
-    void commit();
+    // Sync, close, rename to the final name, and sync the folder unless the caller syncs it
+    // later for a whole group of files (syncFolder), before it counts on their names.
+    enum class FolderSync { Now, Later };
+    void commit(FolderSync folderSync = FolderSync::Now);
+    static void syncFolder(const std::string& folder);
 
     // Removes temporary files that a process killed while writing left in folder, once they have
     // not been written to for maxAge. Never throws; returns how many went.
