@@ -15,9 +15,7 @@ QString fromBytes(const std::string& text) {
     const QString utf8 = QString::fromUtf8(text.data(), qsizetype(text.size()));
     if (!utf8.contains(QChar::ReplacementCharacter))
         return utf8;
-    const std::optional<std::string> decoded = windows1252ToUtf8(text);
-    return decoded ? QString::fromStdString(*decoded)
-                   : QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return QString::fromStdString(windows1252ToUtf8ForDisplay(text));
 }
 
 } // namespace

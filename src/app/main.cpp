@@ -8,6 +8,7 @@
 #include "shell/InstanceGuard.h"
 #include "shell/SplashScreen.h"
 #include "shell/WindowFonts.h"
+#include "startup/StartupTexts.h"
 #include "viewer/LogViewerWindow.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     using namespace quillory;
     platform::pinLocalTimeZone();
     Application app(argc, argv);
-    app.setApplicationDisplayName("Quillory for ROR Irar - Medisoft Version 15");
+    app.setApplicationDisplayName(startup::kTitle);
     app.setQuitOnLastWindowClosed(false);
     loadWindowFonts();
     QtDialogs dialogs;

@@ -6,18 +6,9 @@
 #include "log/DbfTransferLog.h"
 #include "settings/Options.h"
 
-#include <sys/stat.h>
+#include "platform/files/FileLookup.h"
 
 namespace quillory {
-
-namespace {
-
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-} // namespace
 
 ChannelHost::ChannelHost(std::string settingsPath, QObject* parent)
     : QObject(parent), settingsPath_(std::move(settingsPath)),
@@ -67,7 +58,7 @@ ChannelHost::StartResult ChannelHost::start(const std::string& transferType) {
 
 ChannelHost::StartResult ChannelHost::startNetwork() {
     const std::string folder = readOption(SettingsFile(settingsPath_), option::networkResult);
-    if (folder.empty() || !isFolder(folder)) {
+    if (folder.empty() || !platform::isFolder(folder)) {
         errorText_ = folder.empty() ? "NetworkResult is empty"
                                     : "NetworkResult \"" + folder + "\" is not an existing folder";
         return StartResult::NoResultFolder;

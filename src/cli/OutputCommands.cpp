@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
+#include "platform/files/FileLookup.h"
 
 #include "core/Clock.h"
 #include "core/Error.h"
@@ -19,7 +20,7 @@ int exportInsuranceCommand(const Invocation& call) {
     const Arguments& args = call.args;
     const std::string& directory = args.positional(0);
     try {
-        if (!isDirectory(directory))
+        if (!platform::isFolder(directory))
             createDirectory(directory);
         InsuranceExport(call.settingsPath).writeTo(directory);
     } catch (const std::exception& e) {

@@ -67,11 +67,6 @@ void InsuranceExport::writeTo(const std::string& directory) const {
     }
 }
 
-bool isDirectory(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
-
 void createDirectory(const std::string& directory) {
     std::error_code error;
     if (directory.empty())
@@ -79,7 +74,7 @@ void createDirectory(const std::string& directory) {
     std::filesystem::create_directories(directory, error);
     // The outcome counts, not the report: a name with a trailing separator may report an error
     // after creating the directory.
-    if (!isDirectory(directory))
+    if (!platform::isFolder(directory))
         throw Error(texts::directoryNotCreated);
 }
 

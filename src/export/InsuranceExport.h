@@ -25,8 +25,6 @@ private:
     std::string settingsPath_;
 };
 
-// Whether path names an existing directory.
-bool isDirectory(const std::string& path);
 // Creates directory and any missing parent. Throws quillory::Error: "The directory could not be
 // created!", or the system's own text for an empty name.
 void createDirectory(const std::string& directory);

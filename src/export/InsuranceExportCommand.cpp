@@ -1,4 +1,5 @@
 #include "export/InsuranceExportCommand.h"
+#include "platform/files/FileLookup.h"
 
 #include "core/Dialogs.h"
 #include "export/InsuranceExport.h"
@@ -16,7 +17,7 @@ void InsuranceExportCommand::run() {
     if (!dialogs_.askText(texts::exportPathCaption, texts::exportPathPrompt, directory))
         return;
     try {
-        if (!isDirectory(directory)) {
+        if (!platform::isFolder(directory)) {
             if (!dialogs_.askYesNo("Confirm", texts::createDirectoryQuestion(directory)))
                 return;
             createDirectory(directory);

@@ -6,9 +6,7 @@
 namespace quillory::setup {
 
 QString displayText(const std::string& bytes) {
-    if (const std::optional<std::string> utf8 = windows1252ToUtf8(bytes))
-        return QString::fromStdString(*utf8);
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    return QString::fromStdString(windows1252ToUtf8ForDisplay(bytes));
 }
 
 PracticeListModel::PracticeListModel(std::vector<Practice> practices, QObject* parent)

@@ -1,17 +1,12 @@
 #include "setup/SetupChecks.h"
 
+#include "platform/files/FileLookup.h"
+
 #include <charconv>
 #include <cstdint>
-#include <sys/stat.h>
 
 namespace quillory::setup {
 namespace {
-
-// The path is used as bytes, exactly as start-up and the network-share cycle will use it.
-bool isExistingFolder(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 SetupProblem problem(int check, const char* caption, const char* message, SetupPage page,
                      SetupField focus) {
@@ -49,7 +44,7 @@ std::optional<SetupProblem> firstSetupProblem(const SetupEntries& entries) {
                        "There is no serial port selected for transfer.  Please select a serial "
                        "port and try again.",
                        SetupPage::SerialPort, SetupField::SerialPort);
-    if (type == TransferType::Network && !isExistingFolder(entries.networkResult))
+    if (type == TransferType::Network && !platform::isFolder(entries.networkResult))
         return problem(4, "Network Path Error",
                        "One of the network paths is not valid, or does not exist.  Please check "
                        "the paths and try again.",

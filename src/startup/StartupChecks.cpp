@@ -9,16 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sys/stat.h>
 
 namespace quillory::startup {
 
 namespace {
-
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 bool isMedisoft(std::string product) {
     std::transform(product.begin(), product.end(), product.begin(),
@@ -64,7 +58,7 @@ CheckResult StartupChecks::medisoftInstalled() {
         "Root Data Path in " + registry_.file(platform::Registry::Hive::CurrentUser);
     if (!root || root->empty())
         return CheckResult::message(kNotInstalledCaption, kNotInstalled, where + " is not set");
-    if (!isFolder(*root))
+    if (!platform::isFolder(*root))
         return CheckResult::message(kBadRootCaption, kBadRoot,
                                     where + " names no folder: " + *root);
     rootFolder_ = platform::withTrailingSeparator(*root);

@@ -57,15 +57,21 @@ TEST(DemoPractice, RootFolderHoldsProductTableAndPracticeList) {
     EXPECT_EQ(options.text("Data Version Number"), "15.00");
 }
 
+// A demo practice of that many patients in dir, and a settings file naming it.
+std::string demoWithSettings(const QTemporaryDir& dir, long long patients) {
+    const DemoSummary demo = createDemoPractice({dir.path().toStdString(), patients, 1});
+    const std::string settings = dir.path().toStdString() + "/q.NFO";
+    QFile file(QString::fromStdString(settings));
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + settings);
+    file.write(("[Options]\nDataPath=" + demo.practiceDir + "\n").c_str());
+    return settings;
+}
+
 // The demo is meant to show every branch of the message: each text below must occur.
 TEST(DemoPractice, MessagesReachEveryBranch) {
     QTemporaryDir dir;
-    const DemoSummary demo = createDemoPractice({dir.path().toStdString(), 600, 1});
-    const std::string settings = dir.path().toStdString() + "/q.NFO";
-    QFile file(QString::fromStdString(settings));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(("[Options]\nDataPath=" + demo.practiceDir + "\n").c_str());
-    file.close();
+    const std::string settings = demoWithSettings(dir, 600);
 
     test::CollectingErrorReport errors;
     PracticeData practice(settings, errors);
@@ -94,12 +100,7 @@ TEST(DemoPractice, MessagesReachEveryBranch) {
 // the builder gave before it was tuned for speed: faster code must not change a single byte.
 TEST(DemoPractice, MessagesOfAWholePracticeKeepTheirBytes) {
     QTemporaryDir dir;
-    const DemoSummary demo = createDemoPractice({dir.path().toStdString(), 1000, 1});
-    const std::string settings = dir.path().toStdString() + "/q.NFO";
-    QFile file(QString::fromStdString(settings));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(("[Options]\nDataPath=" + demo.practiceDir + "\n").c_str());
-    file.close();
+    const std::string settings = demoWithSettings(dir, 1000);
 
     test::CollectingErrorReport errors;
     const FixedClock clock({2011, 10, 18, 15, 30, 45, 123});

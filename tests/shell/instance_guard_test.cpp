@@ -72,6 +72,17 @@ protected:
     std::string program() const { return root("practice/bin/quillory"); }
     std::string locks() const { return dir_.path().toStdString(); }
 
+    // Once the place is free again, the next copy runs and a copy after it asks it forward.
+    void expectTheNextCopyRunsAndIsBroughtForward() {
+        InstanceGuard next(program(), locks());
+        bool activated = false;
+        next.onActivationRequested = [&] { activated = true; };
+        EXPECT_TRUE(next.claim());
+        InstanceGuard refused(program(), locks());
+        EXPECT_FALSE(refused.claim());
+        EXPECT_TRUE(pumpUntil([&] { return activated; }));
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -105,13 +116,7 @@ TEST_F(InstanceGuardTest, CopyInAnotherFolderRunsAndAnEndedCopyFreesItsPlace) {
     EXPECT_TRUE(elsewhere.claim());
 
     first.reset();
-    InstanceGuard next(program(), locks());
-    bool activated = false;
-    next.onActivationRequested = [&] { activated = true; };
-    EXPECT_TRUE(next.claim());
-    InstanceGuard refused(program(), locks());
-    EXPECT_FALSE(refused.claim());
-    EXPECT_TRUE(pumpUntil([&] { return activated; })); // the next copy took over the socket
+    expectTheNextCopyRunsAndIsBroughtForward(); // the next copy took over the socket
 }
 
 TEST_F(InstanceGuardTest, MaxInstancesCopiesRunAndADisabledGuardTakesNoPlace) {
@@ -153,13 +158,7 @@ TEST_F(InstanceGuardTest, AKilledCopyNeverBlocksTheNextStart) {
     EXPECT_EQ(holder.nextLine(), "activated");
 
     holder.kill();
-    InstanceGuard next(program(), locks());
-    bool activated = false;
-    next.onActivationRequested = [&] { activated = true; };
-    EXPECT_TRUE(next.claim());
-    InstanceGuard refused(program(), locks());
-    EXPECT_FALSE(refused.claim());
-    EXPECT_TRUE(pumpUntil([&] { return activated; })); // the killed copy's socket was replaced
+    expectTheNextCopyRunsAndIsBroughtForward(); // the killed copy's socket was replaced
 }
 
 TEST_F(InstanceGuardTest, CopiesStartedAtTheSameMomentLetExactlyOneRun) {

@@ -129,6 +129,14 @@ SetupOutcome applied(const Installation& install, const std::string& type,
     return outcome;
 }
 
+// A fault made in a fresh installation, and the box it must lead to.
+struct FaultCase {
+    const char* name;
+    std::function<void(Installation&)> spoil;
+    const char* caption;
+    const char* text; // nullptr: the start-up error report with the error's own text
+};
+
 TEST(StartupFlow, ValidSettingsStartTheNetworkChannelAndTheTrayIcon) {
     Installation install;
     StartupRun run(install);
@@ -143,12 +151,7 @@ TEST(StartupFlow, ValidSettingsStartTheNetworkChannelAndTheTrayIcon) {
 
 // Faults that end the program with one box after the splash.
 TEST(StartupFlow, MedisoftFaultsEndTheProgramWithTheirMessage) {
-    const struct {
-        const char* name;
-        std::function<void(Installation&)> spoil;
-        const char* caption;
-        const char* text;
-    } cases[] = {
+    const FaultCase cases[] = {
         {"no registry value", [](Installation& i) { i.writeRegistry(""); }, kNotInstalledCaption,
          kNotInstalled},
         {"root folder missing",
@@ -195,12 +198,7 @@ TEST(StartupFlow, SettingsFaultsAskWhetherToSetUpAgain) {
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::AnyIPv4, 0));
     const std::string busyPort = std::to_string(occupant.serverPort());
-    const struct {
-        const char* name;
-        std::function<void(Installation&)> spoil;
-        const char* caption;
-        const char* text;
-    } cases[] = {
+    const FaultCase cases[] = {
         {"practice folder without mwopt.adt",
          [](Installation& i) { fs::remove(i.practice() + "/mwopt.adt"); }, kBadPracticeCaption,
          kBadPractice},

@@ -374,10 +374,14 @@ std::uint32_t Table::recordCount() {
 }
 
 std::uint32_t Table::append(const std::vector<std::string>& values) {
-    return appendAll({values});
+    return appendRecords({&values, 1});
 }
 
 std::uint32_t Table::appendAll(const std::vector<std::vector<std::string>>& records) {
+    return appendRecords(records);
+}
+
+std::uint32_t Table::appendRecords(std::span<const std::vector<std::string>> records) {
     std::lock_guard guard(d->mutex);
     d->requireWritable();
     const DbfLayout& layout = d->layout;

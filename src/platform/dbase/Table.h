@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,8 @@ public:
     void pack();
 
 private:
+    std::uint32_t appendRecords(std::span<const std::vector<std::string>> records);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

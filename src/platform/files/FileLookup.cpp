@@ -25,6 +25,11 @@ bool isRegularFile(const std::string& path) {
 
 } // namespace
 
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string withTrailingSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/')
         folder.push_back('/');

@@ -6,6 +6,9 @@
 
 namespace quillory::platform {
 
+// Whether path names an existing folder (a link to one counts).
+bool isFolder(const std::string& path);
+
 // folder with a trailing '/' added when it has none ("" stays "").
 std::string withTrailingSeparator(std::string folder);
 
