@@ -1,21 +1,17 @@
 #include "startup/SupportedVersions.h"
 
+#include "platform/files/WholeFile.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 namespace quillory::startup {
 
 std::optional<SupportedVersions> SupportedVersions::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const platform::WholeFileRead file = platform::readWholeFile(path);
+    if (file.status != platform::WholeFileRead::Status::Read)
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return SupportedVersions(text.str());
+    return SupportedVersions(file.bytes);
 }
 
 // Lines end in LF, CR LF or CR: the file is often written on Windows.
