@@ -82,7 +82,13 @@ void NetworkShareCycle::Run::execute() {
     const LocalDateTime lastPull = readLastPullDate(settings_);
     const LocalDateTime start = cycle_.clock_.now();
     firstRun_ = isFirstRun();
-    folder_.removeLeftovers();
+    // Only a killed writer leaves temporary files, so the folder need not be listed every cycle.
+    const auto now = std::chrono::steady_clock::now();
+    if (cycle_.lastCleanup_ == std::chrono::steady_clock::time_point{} ||
+        now - cycle_.lastCleanup_ >= std::chrono::hours(1)) {
+        folder_.removeLeftovers();
+        cycle_.lastCleanup_ = now;
+    }
     std::vector<std::string> charts;
     if (!collect(lastPull, charts))
         return;
@@ -225,7 +231,6 @@ void NetworkShareCycle::Run::deliverFirstRun() {
 
 void NetworkShareCycle::Run::failed(FailureTally& tally, const std::string& chart,
                                     const std::string& reason) {
-    ++summary_.failed;
     tally.add(reason);
     try {
         log(chart, reason);

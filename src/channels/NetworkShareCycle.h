@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "practice/PracticeData.h"
 
+#include <chrono>
 #include <string>
 
 namespace quillory {
@@ -24,11 +25,12 @@ struct CycleSummary {
     std::size_t collected = 0; // charts in the chart list
     std::size_t written = 0;   // messages delivered into the result folder
     std::size_t unchanged = 0; // charts whose message had not changed
-    std::size_t failed = 0;    // charts that could not be built, named or delivered
     FailureTally notBuilt;     // the message builder's error (a fault of the practice's data)
     FailureTally badName;      // the chart number cannot name a file
     FailureTally notDelivered; // the result file could not be written; sent again next cycle
     FailureTally notRecorded;  // delivered, but its log or sent-data record could not be written
+    // Charts that could not be built, named or delivered.
+    std::size_t failed() const { return notBuilt.count + badName.count + notDelivered.count; }
     double seconds = 0;
     bool listFailed = false; // the chart list could not be collected
     std::string listError;   // why, as the log records it
@@ -70,6 +72,7 @@ private:
     SentDataTable& sentData_;
     const Clock& clock_;
     bool running_ = false;
+    std::chrono::steady_clock::time_point lastCleanup_{}; // of killed writers' temporary files
 };
 
 } // namespace quillory

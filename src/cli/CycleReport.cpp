@@ -12,7 +12,7 @@ void printSummary(std::ostream& out, const CycleSummary& s) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", s.seconds);
     out << "charts collected " << s.collected << ", messages written " << s.written
-        << ", unchanged " << s.unchanged << ", failed " << s.failed << ", seconds " << seconds;
+        << ", unchanged " << s.unchanged << ", failed " << s.failed() << ", seconds " << seconds;
     if (s.stopped)
         out << " (stopped)";
     out << std::endl;

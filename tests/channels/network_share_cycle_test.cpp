@@ -293,7 +293,7 @@ TEST_F(NetworkShareCycleTest, UnsafeChartNumbersAreLoggedNotWritten) {
 
     const CycleSummary summary = runAt(firstPull);
     EXPECT_EQ(summary.written, 1u);
-    EXPECT_EQ(summary.failed, 3u);
+    EXPECT_EQ(summary.failed(), 3u);
     EXPECT_EQ(resultFiles(), QStringList{"OK.HL7"});
     EXPECT_FALSE(QFile::exists(QString::fromStdString(practice.root() + "/EVIL.HL7")));
     int invalid = 0;
