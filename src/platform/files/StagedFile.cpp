@@ -78,20 +78,46 @@ void StagedFile::write(std::string_view bytes) {
 }
 
 void StagedFile::commit(FolderSync folderSync) {
+    close(true);
+    publish(folderSync);
+}
+
+void StagedFile::close(bool syncData) {
     if (fd_ < 0)
         throw Error("the file was already closed");
-    if (::fdatasync(fd_) != 0)
+    if (syncData && ::fdatasync(fd_) != 0)
         fail("");
     const int fd = fd_;
     fd_ = -1;
     // A file system may report a failed delayed write only at close.
     if (::close(fd) != 0 && errno != EINTR)
         fail("");
+}
+
+void StagedFile::publish(FolderSync folderSync) {
+    if (fd_ >= 0 || committed_)
+        throw Error("the file is not closed");
     if (::rename(temporary_.c_str(), final_.c_str()) != 0)
         fail("cannot rename the finished file: ");
     committed_ = true;
     if (folderSync == FolderSync::Now)
         syncFolder(folder_);
+}
+
+// One syncfs() costs one journal commit however many files it covers, where a sync per file
+// costs one each. It also reports a write-back error of any of them (Linux 5.8 and later).
+void StagedFile::syncData(const std::string& folder) {
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        fail("cannot open the folder to sync it: ");
+    const int synced = ::syncfs(dir);
+    const int error = errno;
+    ::close(dir);
+    if (synced != 0) {
+        errno = error;
+        fail("");
+    }
 }
 
 // The names must survive a power loss too. Some network file systems cannot sync a folder; the
