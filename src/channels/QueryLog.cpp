@@ -25,8 +25,7 @@ void QueryLog::invalid(const std::string& port, std::string_view received) {
     append(records);
 }
 
-std::optional<LogRecord> QueryLog::answeredRecord(const std::string& port,
-                                                  std::string_view request,
+std::optional<LogRecord> QueryLog::answeredRecord(const std::string& port, std::string_view request,
                                                   const std::string& result) const {
     if (!logging_.isOn())
         return std::nullopt;

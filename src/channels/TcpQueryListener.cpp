@@ -20,7 +20,8 @@ TcpQueryListener::TcpQueryListener(TransferLog& log, const LoggingSwitch& loggin
              [this] {
                  // Queued behind the events of this pass, so the connections that complete in it
                  // share one append.
-                 QMetaObject::invokeMethod(this, [this] { batch_.flush(); }, Qt::QueuedConnection);
+                 QMetaObject::invokeMethod(
+                     this, [this] { batch_.flush(); }, Qt::QueuedConnection);
              }),
       onError_(std::move(onError)) {
     // Many clients connecting at once must not find the queue full.
