@@ -59,8 +59,14 @@ void DbfSentDataTable::storeAll(const std::vector<SentMessage>& sent) {
     std::vector<dbase::Table::MemoUpdate> updates;
     std::vector<std::vector<std::string>> added;
     std::unordered_map<std::string_view, std::size_t> addedAt; // chart -> index in added
-    for (const SentMessage& s : sent) {
-        if (const auto number = table_->find(chartField_, s.chart)) {
+    std::vector<std::string_view> charts;
+    charts.reserve(sent.size());
+    for (const SentMessage& s : sent)
+        charts.push_back(s.chart);
+    const auto numbers = table_->findAll(chartField_, charts);
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const SentMessage& s = sent[i];
+        if (const auto number = numbers[i]) {
             updates.push_back({*number, dataField_, s.message});
         } else if (const auto it = addedAt.find(s.chart); it != addedAt.end()) {
             added[it->second][dataField_] = s.message;

@@ -164,6 +164,8 @@ void NetworkShareCycle::Run::handleChart(PracticeData& practice, const std::stri
 }
 
 bool NetworkShareCycle::Run::changed(const std::string& chart, const std::string& message) {
+    if (firstRun_)
+        return true; // nothing is remembered yet, so there is nothing to look up
     try {
         const auto stored = cycle_.sentData_.find(chart);
         return !stored || !sameMessageAfterHeader(*stored, message);
