@@ -8,6 +8,10 @@
 
 int main(int argc, char** argv) {
     quillory::platform::pinLocalTimeZone();
+    // GLib's event loop writes to its wake-up descriptor on every posted event, several times per
+    // TCP exchange; Qt's own loop coalesces them. A headless tool needs nothing of GLib.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::unique_ptr<QCoreApplication> app;
     if (quillory::cli::needsGuiApplication(args)) {
