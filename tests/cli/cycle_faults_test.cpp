@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -127,6 +129,24 @@ protected:
         return text.str();
     }
 
+    // Kills the child after delay unless it ends before. True when it was killed; otherwise
+    // ranFor is how long it ran.
+    static bool killAfter(const Child& child, std::chrono::microseconds delay,
+                          std::chrono::microseconds& ranFor) {
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        while (std::chrono::steady_clock::now() - start < delay) {
+            if (::waitpid(child.pid, &status, WNOHANG) == child.pid) {
+                ranFor = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - start);
+                return false;
+            }
+            ::usleep(100);
+        }
+        ::kill(child.pid, SIGKILL);
+        return finish(child) == -1;
+    }
+
     int runCycle(std::string* err = nullptr) {
         const Child child = startCycle();
         const int code = finish(child);
@@ -211,15 +231,21 @@ TEST_F(CycleFaults, KilledCyclesNeverLoseAPatient) {
     addPatients(2000);
     std::mt19937 random(7);
     int killed = 0;
+    std::chrono::microseconds maxDelay(150'000);
     std::size_t unrecordedSeen = 0;
     for (int round = 0; round < 24; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (round > 0)
             movePatients(20, round % 20, "NEW ST " + std::to_string(round));
         const Child child = startCycle();
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 150'000)(random));
-        ::kill(child.pid, SIGKILL);
-        killed += finish(child) == -1;
+        // The kill falls anywhere in a cycle's run, however fast cycles are on this machine.
+        const std::chrono::microseconds delay(
+            std::uniform_int_distribution<long>(0, maxDelay.count())(random));
+        std::chrono::microseconds ranFor{};
+        if (killAfter(child, delay, ranFor))
+            ++killed;
+        else
+            maxDelay = std::max(ranFor, std::chrono::microseconds(2000));
         expectRecordsOnlyOfDeliveredMessages();
         const auto unrecorded = deliveredButNotRemembered();
         unrecordedSeen += unrecorded.size();
