@@ -8,7 +8,6 @@
 #include "platform/files/FileLookup.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace quillory::ads {
 namespace {
@@ -25,9 +24,8 @@ std::string_view trimTrailingBlanks(std::string_view text) {
 
 std::unique_ptr<ByteSource> openMemoFile(const std::string& tablePath) {
     const std::string wanted = memoPathFor(tablePath);
-    const std::filesystem::path p(wanted);
-    const auto found =
-        platform::findFileIgnoringCase(p.parent_path().string(), p.filename().string());
+    const auto found = platform::findFileIgnoringCase(platform::fileBeside(wanted, ""),
+                                                      platform::fileNameOf(wanted));
     if (!found)
         throw Error(tablePath + " has memo fields, but its memo file " + wanted +
                     " does not exist.");
