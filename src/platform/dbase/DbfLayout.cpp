@@ -1,7 +1,7 @@
 #include "platform/dbase/DbfLayout.h"
 
-#include "core/Clock.h"
 #include "core/Error.h"
+#include "platform/time/SystemClock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -190,7 +190,7 @@ DbfLayout parseHeader(std::string_view header, const std::string& name) {
 }
 
 std::string dateAndCount(std::uint32_t count) {
-    const LocalDateTime today = SystemClock().now();
+    const LocalDateTime today = platform::SystemClock().now();
     std::string bytes(7, '\0');
     bytes[0] = static_cast<char>(std::clamp(today.year - 1900, 0, 255));
     bytes[1] = static_cast<char>(today.month);
