@@ -58,6 +58,16 @@ void renameAsNew(const std::string& from, const std::string& to);
 // renames. A file system that cannot sync a folder counts as done. Throws FileError whose step
 // is "cannot open the folder to sync it" or "cannot sync the folder".
 void syncFolder(const std::string& folder);
+// Puts on disk the data of every file on the file system that holds folder, files closed without
+// a sync among them: one journal commit however many files it covers (Linux: syncfs()). Throws
+// FileError whose step is "cannot open the folder to sync it" or kSyncFileSystemStep. Windows
+// offers no such call to a program without administrator rights: there it does nothing, and
+// syncFileSystemCoversClosedFiles() is false.
+inline constexpr const char* kSyncFileSystemStep = "cannot sync the file system";
+void syncFileSystem(const std::string& folder);
+// False where a file must be synced before it is closed, syncFileSystem() being no help.
+bool syncFileSystemCoversClosedFiles();
+
 // syncFolder() of the folder that holds path, for a rename that is already done: a failure only
 // weakens its durability, so it is not reported.
 void syncFolderOf(const std::string& path) noexcept;

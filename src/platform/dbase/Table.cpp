@@ -1,5 +1,6 @@
 #include "platform/dbase/Table.h"
 
+#include "core/AsciiCase.h"
 #include "core/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/dbase/DbfLayout.h"
@@ -8,7 +9,6 @@
 #include "platform/dbase/MemoFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -18,13 +18,6 @@ namespace quillory::dbase {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20; // bytes of records read at once when indexing
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 platform::File openTableFile(const std::string& path, Access access) {
     using Mode = platform::File::Mode;
@@ -355,7 +348,7 @@ const std::vector<Field>& Table::fields() const {
 
 int Table::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < d->layout.fields.size(); ++i)
-        if (sameName(d->layout.fields[i].name, name))
+        if (ascii::equalsIgnoringCase(d->layout.fields[i].name, name))
             return static_cast<int>(i);
     return -1;
 }
@@ -463,21 +456,31 @@ std::vector<std::uint32_t> Table::unmarkedRecords() {
 }
 
 std::optional<std::uint32_t> Table::find(int field, std::string_view key) {
+    return findAll(field, {&key, 1}).front();
+}
+
+std::vector<std::optional<std::uint32_t>> Table::findAll(int field,
+                                                         std::span<const std::string_view> keys) {
     std::lock_guard guard(d->mutex);
     d->requireField(field, FieldType::Character);
     DataLock lock(d->dbf, LockKind::Read);
     d->refresh();
-    const std::string wanted(normaliseKey(key, d->layout.fields[field].width));
     KeyIndex& index = d->indexes[field];
     d->catchUp(field, index);
-    std::optional<std::uint32_t> hit = index.find(wanted);
-    if (hit && !d->holds(*hit, field, wanted)) {
-        // Another program changed the record in place; start the index afresh.
-        index.clear();
-        d->catchUp(field, index);
-        hit = index.find(wanted);
+    std::vector<std::optional<std::uint32_t>> hits;
+    hits.reserve(keys.size());
+    for (const std::string_view key : keys) {
+        const std::string wanted(normaliseKey(key, d->layout.fields[field].width));
+        std::optional<std::uint32_t> hit = index.find(wanted);
+        if (hit && !d->holds(*hit, field, wanted)) {
+            // Another program changed the record in place; start the index afresh.
+            index.clear();
+            d->catchUp(field, index);
+            hit = index.find(wanted);
+        }
+        hits.push_back(hit);
     }
-    return hit;
+    return hits;
 }
 
 void Table::replaceMemo(std::uint32_t number, int field, std::string_view value) {

@@ -1,22 +1,13 @@
 #include "platform/files/FileLookup.h"
 
+#include "core/AsciiCase.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace quillory::platform {
 
 namespace {
-
-// Paths are bytes and never pass through a text conversion: a folder named in Windows-1252 must
-// still be found.
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 bool isRegularFile(const std::string& path) {
     return fileKind(path) == FileKind::Regular;
@@ -53,8 +44,10 @@ std::optional<std::string> findFileIgnoringCase(const std::string& folder, std::
     const std::string exact = withTrailingSeparator(folder) + std::string(name);
     if (isRegularFile(exact))
         return exact;
+    // Names are compared as bytes, the case of ASCII letters aside: a folder named in
+    // Windows-1252 must still be found.
     for (const std::string& entry : folderEntries(folder)) {
-        if (!sameIgnoringAsciiCase(entry, name))
+        if (!ascii::equalsIgnoringCase(entry, name))
             continue;
         const std::string path = withTrailingSeparator(folder) + entry;
         if (isRegularFile(path))

@@ -125,6 +125,25 @@ void syncFolder(const std::string& folder) {
         throw fileError("cannot sync the folder", "cannot sync the folder", error);
 }
 
+// One syncfs() also reports a write-back error of any file it covers (Linux 5.8 and later).
+void syncFileSystem(const std::string& folder) {
+    const int dir = ::open(folderOrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        const int error = errno;
+        throw fileError("cannot open the folder to sync it", "cannot open the folder to sync it",
+                        error);
+    }
+    const int synced = ::syncfs(dir);
+    const int error = errno;
+    ::close(dir);
+    if (synced != 0)
+        throw fileError(kSyncFileSystemStep, kSyncFileSystemStep, error);
+}
+
+bool syncFileSystemCoversClosedFiles() {
+    return true;
+}
+
 void syncFolderOf(const std::string& path) noexcept {
     try {
         syncFolder(folderOf(path));

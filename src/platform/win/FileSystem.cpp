@@ -218,4 +218,11 @@ void syncFolder(const std::string&) {}
 
 void syncFolderOf(const std::string&) noexcept {}
 
+// Only a volume handle can flush a whole volume, and opening one takes administrator rights.
+void syncFileSystem(const std::string&) {}
+
+bool syncFileSystemCoversClosedFiles() {
+    return false;
+}
+
 } // namespace quillory::platform
