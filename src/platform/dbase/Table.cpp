@@ -280,7 +280,7 @@ platform::File Table::Impl::writeReplacement(const std::string& bytes) {
         file.sync();
         if (!tryLockByte(file, kOpenLockByte, LockKind::Write))
             fail("cannot lock the new table file " + temporary);
-        file.renameTo(path);
+        file.renameOver(dbf);
         return file;
     } catch (...) {
         platform::removeFile(temporary);

@@ -92,11 +92,6 @@ void renameReplacing(const std::string& from, const std::string& to) {
     }
 }
 
-// The mode and owner were set on from by File::takePermissionsOf() before it was written.
-void replaceKeepingPermissions(const std::string& from, const std::string& to) {
-    renameReplacing(from, to);
-}
-
 // link() fails when the name is taken, where rename() would replace the file there.
 void renameAsNew(const std::string& from, const std::string& to) {
     const int result = ::link(from.c_str(), to.c_str());
