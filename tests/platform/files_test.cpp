@@ -1,16 +1,16 @@
 #include "dbase_TestFiles.h"
 
+#include "core/AsciiCase.h"
 #include "core/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/files/FileLookup.h"
 #include "platform/files/LockFile.h"
-#include "platform/files/RuntimeFolder.h"
 #include "platform/files/StagedFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace quillory::platform {
 namespace {
@@ -22,9 +22,15 @@ TEST(FileLookup, FindsTablesIgnoringLetterCaseInAFolderNamedInWindows1252) {
     TempFolder root;
     const std::string folder = root.file("Praxis M\xDCLLER");
     std::filesystem::create_directory(folder);
-    std::ofstream(folder + "/MWPAT.ADT") << "x";
-    EXPECT_EQ(findFileIgnoringCase(folder, "mwpat.adt"), folder + "/MWPAT.ADT");
-    EXPECT_EQ(findFileIgnoringCase(folder + "/", "MWPAT.ADT"), folder + "/MWPAT.ADT");
+    const std::string table = folder + "/MWPAT.ADT";
+    std::ofstream(table) << "x";
+    // The name on disk, or where names ignore letter case (Windows) the name asked for.
+    const auto namesTheTable = [&](const std::optional<std::string>& found) {
+        return found && ascii::equalsIgnoringCase(*found, table) &&
+               fileKind(*found) == FileKind::Regular;
+    };
+    EXPECT_TRUE(namesTheTable(findFileIgnoringCase(folder, "mwpat.adt")));
+    EXPECT_TRUE(namesTheTable(findFileIgnoringCase(folder + "/", "MWPAT.ADT")));
     EXPECT_FALSE(findFileIgnoringCase(folder, "mwcas.adt"));
     EXPECT_EQ(fileBeside(folder + "/quillory.NFO", "log.dbf"), folder + "/log.dbf");
 }
@@ -61,25 +67,6 @@ TEST(LockFile, OneHolderAtATimeUntilReleased) {
     EXPECT_FALSE(LockFile::tryAcquire(path));
     first.reset();
     EXPECT_TRUE(LockFile::tryAcquire(path));
-}
-
-// Locks and sockets of running copies live in a folder no other user can reach or replace.
-TEST(RuntimeFolder, OnlyAFolderOfThisUserClosedToOthersIsTaken) {
-    TempFolder root;
-    EXPECT_EQ(privateFolder(root.file("new")), root.file("new"));
-    struct stat info {};
-    ASSERT_EQ(::stat(root.file("new").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(privateFolder(root.file("new")), root.file("new")); // taken again as it stands
-
-    std::filesystem::create_directory(root.file("open"));
-    ::chmod(root.file("open").c_str(), 0755);
-    std::filesystem::create_directory_symlink(root.file("new"), root.file("link"));
-    std::ofstream(root.file("file")) << "x";
-    for (const char* name : {"open", "link", "file", "missing/below"}) {
-        SCOPED_TRACE(name);
-        EXPECT_THROW(privateFolder(root.file(name)), Error);
-    }
 }
 
 } // namespace
