@@ -5,6 +5,8 @@
 
 #include "channels/DbfSentDataTable.h"
 #include "log/DbfTransferLog.h"
+#include "platform/File.h"
+#include "platform/dbase/FileLock.h"
 #include "platform/dbase/Table.h"
 #include "platform/time/SystemClock.h"
 #include "practice/PracticeData.h"
@@ -255,6 +257,34 @@ TEST_F(CycleFaults, KilledCyclesNeverLoseAPatient) {
     }
     EXPECT_GE(killed, 12) << "too few cycles were killed while they worked";
     RecordProperty("DeliveredButNotRemembered", int(unrecordedSeen));
+}
+
+// A cycle killed after a group's files are in place but before its records are written: those
+// charts are not remembered, and the next cycle sends them again.
+TEST_F(CycleFaults, KilledBetweenDeliveryAndRecordsSendsTheGroupAgain) {
+    addPatients(60);
+    ASSERT_EQ(runCycle(), 0);
+    lab.pickUp();
+    movePatients(2, 0, "NEW ST");
+    {
+        // A reader holding the log stops the cycle at its first record, after the files.
+        platform::File logFile(DbfTransferLog::pathBeside(settings),
+                               platform::File::Mode::ReadWrite);
+        dbase::lockByte(logFile, dbase::kDataLockByte, platform::LockKind::Read);
+        const Child child = startCycle();
+        int delivered = 0;
+        for (int i = 0; i < 1000 && delivered < 30; ++i) {
+            ::usleep(10'000);
+            delivered = lab.pickUp() + delivered;
+        }
+        ::kill(child.pid, SIGKILL);
+        EXPECT_EQ(finish(child), -1);
+        ASSERT_EQ(delivered, 30) << "the cycle did not get as far as its records";
+    }
+    expectRecordsOnlyOfDeliveredMessages();
+    const auto unrecorded = deliveredButNotRemembered();
+    EXPECT_EQ(unrecorded.size(), 30u);
+    expectEveryPatientDeliveredAfterCalmCycles(unrecorded);
 }
 
 TEST_F(CycleFaults, TwoCyclesStartedAtOnceLoseNothingAndRememberEachChartOnce) {
