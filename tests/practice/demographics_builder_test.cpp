@@ -3,8 +3,9 @@
 #include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 
-#include <QFile>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -139,7 +140,7 @@ TEST_F(DemographicsBuilder, FailuresComeBackAsText) {
     EXPECT_FALSE(build(settings, oddChart, out));
     EXPECT_EQ(out, "Chart Number \"" + oddChart + "\" Not Found!");
 
-    QFile::remove(QString::fromStdString(practice.folder() + "/mwpat.adt"));
+    std::filesystem::remove(practice.folder() + "/mwpat.adt");
     EXPECT_FALSE(build(settings, "SMIJA000", out));
     EXPECT_EQ(out, "The Practice is either missing files, or the data path for this practice is "
                    "not valid on the Practice Management System!");
@@ -149,17 +150,14 @@ TEST_F(DemographicsBuilder, DataPathWithTrailingSeparatorNamesTheSamePractice) {
     test::addWorkedExample(practice);
     practice.write();
     const std::string settings = practice.root() + "/slash.NFO";
-    QFile file(QString::fromStdString(settings));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(("[Options]\nDataPath=" + practice.folder() + "/\n").c_str());
-    file.close();
+    std::ofstream(settings, std::ios::binary) << "[Options]\nDataPath=" + practice.folder() + "/\n";
     EXPECT_EQ(message(settings, "DOEJO000").substr(0, msh.size()), msh);
 }
 
 TEST_F(DemographicsBuilder, OpeningFailureIsReportedAndEveryBuildFails) {
     test::addWorkedExample(practice);
     const std::string settings = practice.write();
-    QFile::remove(QString::fromStdString(practice.folder() + "/mwcas.adt"));
+    std::filesystem::remove(practice.folder() + "/mwcas.adt");
     std::string out;
     EXPECT_FALSE(build(settings, "SMIJA000", out));
     ASSERT_EQ(errors.messages.size(), 1u);
@@ -170,8 +168,8 @@ TEST_F(DemographicsBuilder, OpeningFailureIsReportedAndEveryBuildFails) {
 TEST_F(DemographicsBuilder, DamagedPatientTableFailsWithReadableText) {
     test::addWorkedExample(practice);
     const std::string settings = practice.write();
-    QFile table(QString::fromStdString(practice.folder() + "/mwpat.adt"));
-    ASSERT_TRUE(table.resize(table.size() - 7));
+    const std::string table = practice.folder() + "/mwpat.adt";
+    std::filesystem::resize_file(table, std::filesystem::file_size(table) - 7);
     std::string out;
     EXPECT_FALSE(build(settings, "SMIJA000", out));
     EXPECT_FALSE(out.empty());
