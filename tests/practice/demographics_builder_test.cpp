@@ -3,6 +3,7 @@
 #include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,23 @@ TEST_F(DemographicsBuilder, DataPathWithTrailingSeparatorNamesTheSamePractice) {
     const std::string settings = practice.root() + "/slash.NFO";
     std::ofstream(settings, std::ios::binary) << "[Options]\nDataPath=" + practice.folder() + "/\n";
     EXPECT_EQ(message(settings, "DOEJO000").substr(0, msh.size()), msh);
+}
+
+// Medisoft data copied from Windows often has its file names in upper case.
+TEST_F(DemographicsBuilder, TableFilesNamedInUpperCaseGiveTheSameMessage) {
+    test::addWorkedExample(practice);
+    const std::string settings = practice.write();
+    const std::string before = message(settings, "SMIJA000");
+    for (const auto& entry : std::filesystem::directory_iterator(practice.folder())) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::filesystem::rename(entry.path(), entry.path().parent_path() / name);
+    }
+    ASSERT_TRUE(std::filesystem::exists(practice.folder() + "/MWPAT.ADT"));
+    const std::string after = message(settings, "SMIJA000");
+    EXPECT_EQ(after.substr(after.find('\r')), before.substr(before.find('\r')));
+    EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(DemographicsBuilder, OpeningFailureIsReportedAndEveryBuildFails) {
