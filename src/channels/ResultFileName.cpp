@@ -1,11 +1,11 @@
 #include "channels/ResultFileName.h"
 
+#include "core/AsciiCase.h"
 #include "core/Windows1252.h"
 
 #include <QString>
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace quillory {
 
@@ -20,17 +20,10 @@ bool forbiddenInName(unsigned char c) {
     return c < ' ' || c == 0x7F || forbidden.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-std::string upperAscii(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
-}
-
 // Windows opens the device, not a file, for these names whatever their extension.
 bool isWindowsDeviceName(std::string_view name) {
     static const std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
-    const std::string upper = upperAscii(name);
+    const std::string upper = ascii::uppered(name);
     if (std::find(plain.begin(), plain.end(), upper) != plain.end())
         return true;
     return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&

@@ -2,6 +2,7 @@
 
 #include "cli/DemoRandom.h"
 #include "cli/MedisoftSchema.h"
+#include "core/AsciiCase.h"
 #include "core/Error.h"
 #include "platform/ads/AdtWriter.h"
 
@@ -207,7 +208,7 @@ private:
     static std::string letters(const std::string& name, std::size_t count) {
         std::string out;
         for (char c : name) {
-            if (c >= 'A' && c <= 'Z' && out.size() < count)
+            if (ascii::isUpper(c) && out.size() < count)
                 out.push_back(c);
         }
         out.resize(count, 'X');

@@ -1,34 +1,18 @@
 #include "core/IniText.h"
 
+#include "core/AsciiCase.h"
 #include "core/Error.h"
+#include "core/Trim.h"
 
 #include <vector>
 
 namespace quillory {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
 bool sameName(std::string_view a, std::string_view b) {
-    a = trimmed(a);
-    b = trimmed(b);
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
+    return ascii::equalsIgnoringCase(trimmed(a, kSpaceAndTab), trimmed(b, kSpaceAndTab));
 }
 
 enum class LineKind { Blank, Comment, Section, Entry, Other };
@@ -49,7 +33,7 @@ Line classify(std::string_view text, std::size_t begin, std::size_t end, std::si
     line.next = next;
     if (begin == 0 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
         line.begin = kUtf8Bom.size();
-    while (line.begin < end && kBlanks.find(text[line.begin]) != std::string_view::npos)
+    while (line.begin < end && kSpaceAndTab.find(text[line.begin]) != std::string_view::npos)
         ++line.begin;
     const std::string_view content = text.substr(line.begin, end - line.begin);
     if (content.empty()) {
@@ -127,9 +111,9 @@ void checkWritable(std::string_view section, std::string_view key, std::string_v
     // Appended piece by piece: "x" + std::string draws a false -Wrestrict from GCC 12 (bug 105329).
     std::string where = "\"";
     where.append(key).append("\" in section \"").append(section).append("\"");
-    const bool badSection = trimmed(section).empty() || hasLineBreak(section) ||
+    const bool badSection = trimmed(section, kSpaceAndTab).empty() || hasLineBreak(section) ||
                             section.find(']') != std::string_view::npos;
-    const std::string_view name = trimmed(key);
+    const std::string_view name = trimmed(key, kSpaceAndTab);
     const bool badKey = name.empty() || hasLineBreak(key) ||
                         key.find('=') != std::string_view::npos || name.front() == ';' ||
                         name.front() == '[';
@@ -150,7 +134,7 @@ std::optional<std::string> iniReadValue(std::string_view text, std::string_view 
         return std::nullopt;
     const Line& line = lines[*place.entry];
     const std::string_view value =
-        trimmed(text.substr(line.equals + 1, line.end - line.equals - 1));
+        trimmed(text.substr(line.equals + 1, line.end - line.equals - 1), kSpaceAndTab);
     return std::string(value.substr(0, kIniValueMaxLength));
 }
 
@@ -167,7 +151,8 @@ std::string iniWriteValue(std::string_view text, std::string_view section, std::
         // Keep the key's own spelling and spacing; only the value after '=' changes.
         const Line& line = lines[*place.entry];
         std::size_t valueStart = line.equals + 1;
-        while (valueStart < line.end && kBlanks.find(text[valueStart]) != std::string_view::npos)
+        while (valueStart < line.end &&
+               kSpaceAndTab.find(text[valueStart]) != std::string_view::npos)
             ++valueStart;
         out.append(text.substr(0, valueStart)).append(value);
         out.append(text.substr(line.end));

@@ -1,6 +1,5 @@
 #include "core/LocalDateTime.h"
 
-#include <QDate>
 #include <chrono>
 #include <cstdio>
 
@@ -14,10 +13,24 @@ int daysInMonth(int y, int m) {
     return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
+// The rule of QDate::isValid(y, m, d), which this replaced: any year but 0, where year -1 (1 BC)
+// is a leap year like astronomical year 0. std::chrono's years only reach +-32767, but the
+// Gregorian calendar repeats every 400 years, so the year is brought into one such cycle first.
+bool isCalendarDate(int y, int m, int d) {
+    if (y == 0 || m < 1 || m > 12 || d < 1 || d > 31)
+        return false;
+    const long long astronomical = y < 0 ? static_cast<long long>(y) + 1 : y;
+    const int inCycle = static_cast<int>((astronomical % 400 + 400) % 400);
+    using namespace std::chrono;
+    return year_month_day(year(2000 + inCycle), month(static_cast<unsigned>(m)),
+                          day(static_cast<unsigned>(d)))
+        .ok();
+}
+
 } // namespace
 
 bool LocalDateTime::isValid() const {
-    return QDate::isValid(year, month, day) && hour >= 0 && hour < 24 && minute >= 0 &&
+    return isCalendarDate(year, month, day) && hour >= 0 && hour < 24 && minute >= 0 &&
            minute < 60 && second >= 0 && second < 60 && msec >= 0 && msec < 1000;
 }
 

@@ -1,5 +1,7 @@
 #include "practice/CodeTables.h"
 
+#include "core/AsciiCase.h"
+
 #include <array>
 #include <utility>
 
@@ -9,25 +11,12 @@ namespace {
 
 using Row = std::pair<std::string_view, std::string_view>;
 
-// Compares as if stored were upper-cased; only a-z change, other bytes stay as they are.
-bool equalsUpperCased(std::string_view stored, std::string_view listed) {
-    if (stored.size() != listed.size())
-        return false;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        char c = stored[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != listed[i])
-            return false;
-    }
-    return true;
-}
-
 template <std::size_t N>
 std::string_view lookup(const std::array<Row, N>& rows, std::string_view stored,
                         std::string_view otherwise, bool upperCase = false) {
     for (const auto& [listed, code] : rows) {
-        if (upperCase ? equalsUpperCased(stored, listed) : stored == listed)
+        // The rows compared upper-cased are written in capitals, so this is stored upper-cased.
+        if (upperCase ? ascii::equalsIgnoringCase(stored, listed) : stored == listed)
             return code;
     }
     return otherwise;

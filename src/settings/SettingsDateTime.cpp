@@ -1,4 +1,5 @@
 #include "core/Error.h"
+#include "core/Trim.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdio>
@@ -40,13 +41,6 @@ std::optional<LocalDateTime> parseUs(const std::string& text) {
                          hour,         number(m[5]), number(m[6])};
 }
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
 } // namespace
 
 std::string formatSettingsDateTime(LocalDateTime value) {
@@ -61,7 +55,7 @@ std::string formatSettingsDateTime(LocalDateTime value) {
 }
 
 std::optional<LocalDateTime> parseSettingsDateTime(std::string_view text) {
-    const std::string clean = trimmed(text);
+    const std::string clean(trimmed(text, kSpaceAndTab));
     std::optional<LocalDateTime> value = parseIso(clean);
     if (!value)
         value = parseUs(clean);

@@ -2,6 +2,7 @@
 
 #include "settings/Options.h"
 
+#include "core/AsciiCase.h"
 #include "core/Error.h"
 #include "core/IniText.h"
 #include "platform/files/WholeFile.h"
@@ -9,7 +10,6 @@
 #include "setup/SetupTexts.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace quillory::setup {
 namespace {
@@ -32,13 +32,6 @@ StoredSetup readStoredSetup(const std::string& settingsPath) {
     stored.tcpPort = read(option::tcpPort);
     stored.labClientId = read(option::labClientId);
     return stored;
-}
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 } // namespace
@@ -68,7 +61,7 @@ int findPortIgnoringCase(const std::vector<std::string>& portNames, std::string_
     if (commPort.empty())
         return -1;
     const auto found = std::find_if(portNames.begin(), portNames.end(), [&](const auto& name) {
-        return sameIgnoringAsciiCase(name, commPort);
+        return ascii::equalsIgnoringCase(name, commPort);
     });
     return found == portNames.end() ? -1 : static_cast<int>(found - portNames.begin());
 }

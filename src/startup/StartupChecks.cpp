@@ -1,23 +1,19 @@
 #include "startup/StartupChecks.h"
 
 #include "channels/ChannelHost.h"
+#include "core/AsciiCase.h"
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
 #include "settings/Options.h"
 #include "startup/StartupTexts.h"
 #include "startup/SupportedVersions.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace quillory::startup {
 
 namespace {
 
-bool isMedisoft(std::string product) {
-    std::transform(product.begin(), product.end(), product.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return product == "medisoft";
+bool isMedisoft(std::string_view product) {
+    return ascii::equalsIgnoringCase(product, "medisoft");
 }
 
 // The version of the newest Medisoft row of the product table; empty when there is none.

@@ -1,9 +1,9 @@
 #include "startup/SupportedVersions.h"
 
+#include "core/AsciiCase.h"
 #include "platform/files/WholeFile.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace quillory::startup {
 
@@ -31,11 +31,7 @@ SupportedVersions::SupportedVersions(std::string_view text) {
 
 bool SupportedVersions::supports(std::string_view version) const {
     const auto same = [version](const std::string& line) {
-        return std::equal(line.begin(), line.end(), version.begin(), version.end(),
-                          [](char a, char b) {
-                              return std::tolower(static_cast<unsigned char>(a)) ==
-                                     std::tolower(static_cast<unsigned char>(b));
-                          });
+        return ascii::equalsIgnoringCase(line, version);
     };
     return std::any_of(lines_.begin(), lines_.end(), same);
 }

@@ -30,5 +30,27 @@ TEST(LocalDateTime, PlusOneMillisecondCarriesIntoEveryUnit) {
     }
 }
 
+// The rule QDate::isValid had: no year 0, and 1 BC (year -1) has a leap day.
+TEST(LocalDateTime, IsValidKnowsTheGregorianCalendar) {
+    struct Case {
+        int year, month, day;
+        bool valid;
+    };
+    const Case cases[] = {
+        {2011, 10, 18, true},  {2011, 2, 29, false}, {2012, 2, 29, true},   {1900, 2, 29, false},
+        {2000, 2, 29, true},   {2011, 4, 31, false}, {2011, 12, 31, true},  {2011, 13, 1, false},
+        {2011, 0, 1, false},   {2011, 1, 0, false},  {2011, 1, 32, false},  {1899, 12, 30, true},
+        {0, 1, 1, false},      {-1, 2, 29, true},    {-2, 2, 29, false},    {-5, 2, 29, true},
+        {9999, 12, 31, true},  {40000, 2, 29, true}, {40100, 2, 29, false}, {2011, -1, 1, false},
+        {2011, 1, 257, false}, {2011, 257, 1, false}};
+    for (const Case& c : cases) {
+        const LocalDateTime t{c.year, c.month, c.day};
+        EXPECT_EQ(t.isValid(), c.valid) << c.year << "-" << c.month << "-" << c.day;
+    }
+    EXPECT_FALSE((LocalDateTime{2011, 10, 18, 24, 0, 0, 0}.isValid()));
+    EXPECT_FALSE((LocalDateTime{2011, 10, 18, 0, 0, 0, 1000}.isValid()));
+    EXPECT_TRUE((LocalDateTime{2011, 10, 18, 23, 59, 59, 999}.isValid()));
+}
+
 } // namespace
 } // namespace quillory

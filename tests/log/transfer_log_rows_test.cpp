@@ -1,3 +1,4 @@
+#include "core/Endian.h"
 #include "log/DbfTransferLog.h"
 #include "log/TransferLogRows.h"
 #include "support/TempFolder.h"
@@ -18,10 +19,10 @@ protected:
     // Writes flag as the first byte of record number (another program's DELETE, or damage).
     void setFlag(std::uint32_t number, char flag) {
         std::ifstream in(path(), std::ios::binary);
-        unsigned char header[12];
-        in.read(reinterpret_cast<char*>(header), sizeof header);
-        const unsigned headerLength = header[8] | header[9] << 8;
-        const unsigned recordLength = header[10] | header[11] << 8;
+        char header[12];
+        in.read(header, sizeof header);
+        const unsigned headerLength = readLe16(header + 8);
+        const unsigned recordLength = readLe16(header + 10);
         std::fstream file(path(), std::ios::binary | std::ios::in | std::ios::out);
         file.seekp(headerLength + std::streamoff(number) * recordLength);
         file.put(flag);

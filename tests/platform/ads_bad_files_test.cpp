@@ -1,6 +1,7 @@
 // Damaged, cut-short and foreign files are refused with a text that names the file and the fault;
 // none of them may crash the reader or make it read past its buffers.
 #include "ads_test_support.h"
+#include "core/Endian.h"
 #include "core/Error.h"
 #include "platform/ads/AdtTable.h"
 
@@ -13,8 +14,7 @@ namespace {
 using namespace test;
 
 void putLe(std::string& bytes, std::size_t at, std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i)
-        bytes[at + std::size_t(i)] = char(value >> (8 * i));
+    writeLe(bytes.data() + at, value, size);
 }
 
 // Chart Number C8 at 5, Note memo at 13, Born date at 22; record length 26.

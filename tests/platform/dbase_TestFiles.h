@@ -2,6 +2,7 @@
 
 // Helpers shared by the dBASE table tests: a scratch folder, memo contents, raw file access.
 
+#include "core/Endian.h"
 #include "support/TempFolder.h"
 
 #include <cstdint>
@@ -48,15 +49,11 @@ inline void patchFile(const std::string& path, std::size_t offset, std::string_v
 }
 
 inline std::uint32_t le32(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
+    return readLe32(bytes.data() + at);
 }
 
 inline std::uint16_t le16(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return readLe16(bytes.data() + at);
 }
 
 } // namespace quillory::dbase::test

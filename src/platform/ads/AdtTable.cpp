@@ -1,6 +1,8 @@
 #include "platform/ads/AdtTable.h"
 
+#include "core/AsciiCase.h"
 #include "core/Error.h"
+#include "core/Trim.h"
 #include "platform/ads/AdtTableImpl.h"
 #include "platform/ads/CachedSource.h"
 #include "platform/ads/FieldDecoder.h"
@@ -15,12 +17,6 @@ namespace {
 
 bool isCharacterType(FieldType type) {
     return type == FieldType::Character || type == FieldType::CiCharacter;
-}
-
-std::string_view trimTrailingBlanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 std::unique_ptr<ByteSource> openMemoFile(const std::string& tablePath) {
@@ -127,7 +123,7 @@ const std::vector<FieldDef>& AdtTable::fields() const {
 int AdtTable::fieldIndex(std::string_view name) const {
     const auto& fields = d->layout.fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (equalsIgnoringCase(fields[i].name, name))
+        if (ascii::equalsIgnoringCase(fields[i].name, name))
             return int(i);
     }
     return -1;
@@ -160,7 +156,7 @@ void AdtTable::findCandidates(int field, std::string_view key,
     slots.clear();
     const FieldDef& def = d->fieldAt(field);
     if (isCharacterType(def.type))
-        key = trimTrailingBlanks(key);
+        key = trimmedRight(key, kSpace);
     for (const KeyIndex::Entry& entry : d->indexOf(field, *this).candidates(hashFoldedKey(key)))
         slots.push_back(entry.slot);
 }
@@ -169,7 +165,7 @@ bool AdtTable::findFirst(int field, std::string_view key, bool ignoreCase, Recor
                          std::uint32_t fromSlot) const {
     const FieldDef& def = d->fieldAt(field);
     if (isCharacterType(def.type))
-        key = trimTrailingBlanks(key);
+        key = trimmedRight(key, kSpace);
     // Candidates share one hash, so they are in slot order.
     const auto candidates = d->indexOf(field, *this).candidates(hashFoldedKey(key));
     const auto from = std::lower_bound(
@@ -180,7 +176,7 @@ bool AdtTable::findFirst(int field, std::string_view key, bool ignoreCase, Recor
         if (!read(entry->slot, record))
             continue;
         const std::string_view stored = lookupKey(record, field, def, scratch);
-        if (ignoreCase ? equalsIgnoringCase(stored, key) : stored == key)
+        if (ignoreCase ? ascii::equalsIgnoringCase(stored, key) : stored == key)
             return true;
     }
     return false;
@@ -192,12 +188,12 @@ void AdtTable::find(int field, std::string_view key, bool ignoreCase,
     findCandidates(field, key, candidates);
     const FieldDef& def = d->fieldAt(field);
     if (isCharacterType(def.type))
-        key = trimTrailingBlanks(key);
+        key = trimmedRight(key, kSpace);
     std::string scratch;
     // The file may have changed since the index was built: check each record as it is now.
     const auto matches = [&](const Record& record) {
         const std::string_view stored = lookupKey(record, field, def, scratch);
-        return ignoreCase ? equalsIgnoringCase(stored, key) : stored == key;
+        return ignoreCase ? ascii::equalsIgnoringCase(stored, key) : stored == key;
     };
     slots.clear();
     Record record;

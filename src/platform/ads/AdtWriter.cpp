@@ -1,9 +1,9 @@
 #include "platform/ads/AdtWriter.h"
 
+#include "core/AsciiCase.h"
+#include "core/Endian.h"
 #include "core/Error.h"
 #include "platform/ads/FieldEncoder.h"
-#include "platform/ads/KeyIndex.h"
-#include "platform/ads/LittleEndian.h"
 #include "platform/ads/MemoFile.h"
 #include "platform/ads/TableLayout.h"
 
@@ -201,7 +201,7 @@ AdtWriter::~AdtWriter() {
 
 int AdtWriter::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < d->fields.size(); ++i) {
-        if (equalsIgnoringCase(d->fields[i].name, name))
+        if (ascii::equalsIgnoringCase(d->fields[i].name, name))
             return int(i);
     }
     return -1;

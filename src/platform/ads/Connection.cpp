@@ -1,5 +1,6 @@
 #include "platform/ads/Connection.h"
 
+#include "core/AsciiCase.h"
 #include "core/Error.h"
 #include "platform/ads/AdtTable.h"
 #include "platform/ads/SqlTables.h"
@@ -38,7 +39,7 @@ struct Connection::Impl {
 namespace {
 
 bool endsWithAdd(const std::string& path) {
-    return path.size() >= 4 && toLowerAscii(path.substr(path.size() - 4)) == ".add";
+    return path.size() >= 4 && ascii::equalsIgnoringCase(path.substr(path.size() - 4), ".add");
 }
 
 bool canOpen(const std::string& path, int flags) {
@@ -254,7 +255,7 @@ int Query::Impl::columnOf(std::string_view name) const {
         throw Error("The query has no current row.");
     const int count = sqlite3_column_count(statement);
     for (int i = 0; i < count; ++i) {
-        if (toLowerAscii(sqlite3_column_name(statement, i)) == toLowerAscii(name))
+        if (ascii::equalsIgnoringCase(sqlite3_column_name(statement, i), name))
             return i;
     }
     throw Error("Column not found: " + std::string(name));

@@ -1,8 +1,9 @@
 #include "platform/ads/FieldDecoder.h"
 
+#include "core/Endian.h"
 #include "core/Error.h"
+#include "core/Trim.h"
 #include "platform/ads/AdtCalendar.h"
-#include "platform/ads/LittleEndian.h"
 #include "platform/ads/MemoFile.h"
 
 #include <charconv>
@@ -38,13 +39,6 @@ bool allZero(const char* p, std::size_t n) {
             return false;
     }
     return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 void appendUtf8(std::string& out, std::uint32_t c) {
@@ -128,8 +122,7 @@ std::string_view chars(const FieldDef& field, const char* p) {
     std::size_t length = field.length;
     while (length >= 8 && eightBytes(p + length - 8) == eightBlanks)
         length -= 8;
-    while (length > 0 && p[length - 1] == ' ')
-        --length;
+    length = trimmedRight(std::string_view(p, length), kSpace).size();
     if (allZero(p, length))
         return {};
     return {p, length};
@@ -201,7 +194,7 @@ std::optional<LocalDateTime> timestamp(const char* p) {
 }
 
 Value numeric(const FieldDef& field, const char* p) {
-    std::string_view text = trimmed(std::string_view(p, field.length));
+    std::string_view text = trimmed(std::string_view(p, field.length), kSpace);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty() || text.find_first_not_of("0123456789.-") != std::string_view::npos)

@@ -1,8 +1,8 @@
 #include "platform/ads/FieldEncoder.h"
 
+#include "core/Endian.h"
 #include "core/Error.h"
 #include "platform/ads/AdtCalendar.h"
-#include "platform/ads/LittleEndian.h"
 
 #include <cmath>
 #include <cstdio>

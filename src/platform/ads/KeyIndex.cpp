@@ -1,13 +1,11 @@
 #include "platform/ads/KeyIndex.h"
 
+#include "core/AsciiCase.h"
+
 #include <algorithm>
 
 namespace quillory::ads {
 namespace {
-
-inline unsigned char fold(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? c | 0x20 : c;
-}
 
 inline std::uint64_t mix(std::uint64_t x) {
     x ^= x >> 30;
@@ -61,7 +59,7 @@ std::uint64_t hashFoldedKey(std::string_view key) {
     std::uint64_t word = 0;
     int filled = 0;
     for (const char c : key) {
-        word |= std::uint64_t(fold(static_cast<unsigned char>(c))) << (8 * filled);
+        word |= std::uint64_t(static_cast<unsigned char>(ascii::toLower(c))) << (8 * filled);
         if (++filled == 8) {
             h = mix(h ^ word);
             word = 0;
@@ -69,16 +67,6 @@ std::uint64_t hashFoldedKey(std::string_view key) {
         }
     }
     return mix(h ^ word ^ (std::uint64_t(filled) << 61));
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 } // namespace quillory::ads

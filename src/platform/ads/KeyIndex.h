@@ -44,6 +44,5 @@ private:
 
 // a-z/A-Z folded, so that one index serves exact and letter-case-blind lookups.
 std::uint64_t hashFoldedKey(std::string_view key);
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 } // namespace quillory::ads

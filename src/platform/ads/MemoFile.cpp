@@ -1,8 +1,9 @@
 #include "platform/ads/MemoFile.h"
 
+#include "core/AsciiCase.h"
+#include "core/Endian.h"
 #include "core/Error.h"
 #include "platform/ads/ByteSource.h"
-#include "platform/ads/LittleEndian.h"
 
 namespace quillory::ads {
 
@@ -33,7 +34,7 @@ std::string memoPathFor(const std::string& tablePath) {
     const std::size_t dot = tablePath.find_last_of("./");
     if (dot == std::string::npos || tablePath[dot] != '.' || tablePath.size() - dot != 4)
         return tablePath + ".adm";
-    const bool upper = tablePath.back() >= 'A' && tablePath.back() <= 'Z';
+    const bool upper = ascii::isUpper(tablePath.back());
     return tablePath.substr(0, dot) + (upper ? ".ADM" : ".adm");
 }
 

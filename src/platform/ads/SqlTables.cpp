@@ -1,5 +1,6 @@
 #include "platform/ads/SqlTables.h"
 
+#include "core/AsciiCase.h"
 #include "core/Error.h"
 #include "platform/ads/AdtCalendar.h"
 #include "platform/ads/AdtTable.h"
@@ -71,19 +72,13 @@ bool isIntegerField(const FieldDef& field) {
            field.type == FieldType::AutoIncrement;
 }
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        c = (c >= 'A' && c <= 'Z') ? char(c | 0x20) : c;
-    return text;
-}
-
 std::string schemaOf(const AdtTable& table) {
     std::string sql = "CREATE TABLE x(";
     std::set<std::string> used;
     for (const FieldDef& field : table.fields()) {
         // SQL column names must differ in more than letter case.
         std::string name = field.name;
-        for (int n = 2; !used.insert(lowerAscii(name)).second; ++n)
+        for (int n = 2; !used.insert(ascii::lowered(name)).second; ++n)
             name = field.name + "_" + std::to_string(n);
         if (used.size() > 1)
             sql += ", ";

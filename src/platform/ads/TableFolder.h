@@ -13,6 +13,4 @@ std::map<std::string, std::string> listTableFiles(const std::string& folder);
 // "mwpat.adt", "MWPAT" and "mwpat" all give "mwpat"; "" for a name that cannot be a table.
 std::string tableKey(std::string_view name);
 
-std::string toLowerAscii(std::string_view text);
-
 } // namespace quillory::ads

@@ -1,8 +1,8 @@
 #include "platform/ads/TableLayout.h"
 
+#include "core/Endian.h"
 #include "core/Error.h"
 #include "platform/ads/ByteSource.h"
-#include "platform/ads/LittleEndian.h"
 
 #include <cstring>
 

@@ -1,10 +1,12 @@
 #include "platform/dbase/DbfLayout.h"
 
+#include "core/AsciiCase.h"
 #include "core/Clock.h"
+#include "core/Endian.h"
 #include "core/Error.h"
+#include "core/Trim.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace quillory::dbase {
@@ -26,32 +28,14 @@ constexpr std::uint8_t kCodePage1252 = 0x03;
     throw Error(name + ": " + text);
 }
 
-std::uint32_t readLe(std::string_view bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-void putLe(std::string& bytes, std::size_t at, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
 int memoWidth(Format format) {
     return format == Format::DBase4 ? 10 : 4;
-}
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
 }
 
 void checkUniqueNames(const std::vector<Field>& fields, const std::string& name) {
     for (std::size_t i = 0; i < fields.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (upper(fields[i].name) == upper(fields[j].name))
+            if (ascii::equalsIgnoringCase(fields[i].name, fields[j].name))
                 fail(name, "field " + fields[i].name + " appears twice");
 }
 
@@ -147,15 +131,15 @@ DbfLayout makeLayout(Format format, std::vector<Field> fields) {
 }
 
 std::uint16_t announcedHeaderLength(std::string_view prefix) {
-    return static_cast<std::uint16_t>(readLe(prefix, 8, 2));
+    return readLe16(prefix.data() + 8);
 }
 
 std::uint16_t announcedRecordLength(std::string_view prefix) {
-    return static_cast<std::uint16_t>(readLe(prefix, 10, 2));
+    return readLe16(prefix.data() + 10);
 }
 
 std::uint32_t announcedRecordCount(std::string_view prefix) {
-    return readLe(prefix, 4, 4);
+    return readLe32(prefix.data() + 4);
 }
 
 DbfLayout parseHeader(std::string_view header, const std::string& name) {
@@ -195,7 +179,7 @@ std::string dateAndCount(std::uint32_t count) {
     bytes[0] = static_cast<char>(std::clamp(today.year - 1900, 0, 255));
     bytes[1] = static_cast<char>(today.month);
     bytes[2] = static_cast<char>(today.day);
-    putLe(bytes, 3, count, 4);
+    writeLe32(bytes.data() + 3, count);
     return bytes;
 }
 
@@ -204,8 +188,8 @@ std::string buildHeader(const DbfLayout& layout, std::uint32_t count) {
     const bool fox = layout.format == Format::VisualFoxPro;
     header[0] = static_cast<char>(fox ? 0x30 : (layout.hasMemo() ? kDBase4Memo : kDBase4NoMemo));
     header.replace(kDateAndCountOffset, 7, dateAndCount(count));
-    putLe(header, 8, layout.headerLength, 2);
-    putLe(header, 10, layout.recordLength, 2);
+    writeLe16(header.data() + 8, layout.headerLength);
+    writeLe16(header.data() + 10, layout.recordLength);
     if (fox && layout.hasMemo())
         header[28] = static_cast<char>(kFoxProFlagMemo);
     header[29] = static_cast<char>(kCodePage1252);
@@ -214,7 +198,7 @@ std::string buildHeader(const DbfLayout& layout, std::uint32_t count) {
         const Field& field = layout.fields[i];
         header.replace(at, field.name.size(), field.name);
         header[at + 11] = field.type == FieldType::Memo ? 'M' : 'C';
-        putLe(header, at + 12, static_cast<std::uint32_t>(layout.offsets[i]), 4);
+        writeLe32(header.data() + at + 12, static_cast<std::uint32_t>(layout.offsets[i]));
         header[at + 16] = static_cast<char>(field.width);
     }
     header[at] = kDescriptorEnd;
@@ -228,8 +212,7 @@ std::string encodeCharacter(std::string_view value, int width) {
 }
 
 std::string_view decodeCharacter(std::string_view stored) {
-    const std::size_t end = stored.find_last_not_of(std::string_view(" \0", 2));
-    return end == std::string_view::npos ? std::string_view() : stored.substr(0, end + 1);
+    return trimmedRight(stored, kSpaceAndNul);
 }
 
 std::string_view normaliseKey(std::string_view key, int width) {
@@ -239,7 +222,7 @@ std::string_view normaliseKey(std::string_view key, int width) {
 std::string encodeMemoPointer(Format format, std::uint32_t block) {
     if (format == Format::VisualFoxPro) {
         std::string bytes(4, '\0');
-        putLe(bytes, 0, block, 4);
+        writeLe32(bytes.data(), block);
         return bytes;
     }
     if (block == 0)
@@ -251,13 +234,10 @@ std::string encodeMemoPointer(Format format, std::uint32_t block) {
 
 std::optional<std::uint32_t> decodeMemoPointer(Format format, std::string_view stored) {
     if (format == Format::VisualFoxPro)
-        return stored.size() == 4 ? std::optional(readLe(stored, 0, 4)) : std::nullopt;
-    const std::string_view blank(" \0", 2);
-    const std::size_t first = stored.find_first_not_of(blank);
-    if (first == std::string_view::npos)
+        return stored.size() == 4 ? std::optional(readLe32(stored.data())) : std::nullopt;
+    const std::string_view digits = trimmed(stored, kSpaceAndNul);
+    if (digits.empty())
         return 0;
-    const std::string_view digits =
-        stored.substr(first, stored.find_last_not_of(blank) + 1 - first);
     std::uint64_t block = 0;
     for (char c : digits) {
         if (c < '0' || c > '9')

@@ -1,9 +1,10 @@
 #include "platform/dbase/MemoFile.h"
 
+#include "core/AsciiCase.h"
+#include "core/Endian.h"
 #include "core/Error.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace quillory::dbase {
@@ -19,22 +20,6 @@ constexpr std::uint32_t kFoxProText = 1;
 // Our reader goes by the stored length alone.
 constexpr char kDBase4Terminator = 0x1F;
 
-std::uint32_t readInt(std::string_view bytes, std::size_t at, int size, bool bigEndian) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) {
-        const int index = bigEndian ? i : size - 1 - i;
-        value = value << 8 | static_cast<unsigned char>(bytes[at + index]);
-    }
-    return value;
-}
-
-void putInt(std::string& bytes, std::size_t at, std::uint32_t value, int size, bool bigEndian) {
-    for (int i = 0; i < size; ++i) {
-        const int index = bigEndian ? size - 1 - i : i;
-        bytes[at + index] = static_cast<char>(value >> (8 * i) & 0xFF);
-    }
-}
-
 } // namespace
 
 MemoFile::MemoFile(std::string path, Format format, PosixFile::Mode mode)
@@ -43,11 +28,11 @@ MemoFile::MemoFile(std::string path, Format format, PosixFile::Mode mode)
         throw Error(file_.path() + ": the memo file header is incomplete");
     const std::string header = file_.read(0, kHeaderSize);
     if (format_ == Format::DBase4) {
-        blockSize_ = readInt(header, 20, 2, false);
+        blockSize_ = readLe16(header.data() + 20);
         if (blockSize_ == 0) // dBASE III left it out; its blocks are 512 bytes
             blockSize_ = kDBase4BlockSize;
     } else {
-        blockSize_ = readInt(header, 6, 2, true);
+        blockSize_ = readBe16(header.data() + 6);
     }
     if (blockSize_ == 0)
         throw Error(file_.path() + ": the memo file gives a block size of 0");
@@ -56,15 +41,13 @@ MemoFile::MemoFile(std::string path, Format format, PosixFile::Mode mode)
 std::string MemoFile::emptyFile(Format format, std::string_view tableName) {
     std::string header(kHeaderSize, '\0');
     if (format == Format::DBase4) {
-        putInt(header, 0, 1, 4, false);
-        std::string name(tableName.substr(0, 8));
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        writeLe32(header.data(), 1);
+        const std::string name = ascii::uppered(tableName.substr(0, 8));
         header.replace(8, name.size(), name);
-        putInt(header, 20, kDBase4BlockSize, 2, false);
+        writeLe16(header.data() + 20, kDBase4BlockSize);
     } else {
-        putInt(header, 0, kHeaderSize / kFoxProBlockSize, 4, true);
-        putInt(header, 6, kFoxProBlockSize, 2, true);
+        writeBe32(header.data(), kHeaderSize / kFoxProBlockSize);
+        writeBe16(header.data() + 6, kFoxProBlockSize);
     }
     return header;
 }
@@ -75,8 +58,7 @@ std::string MemoFile::pathFor(const std::string& tablePath, Format format) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         dot = tablePath.size();
     const std::string stem = tablePath.substr(0, dot);
-    const bool upperCase =
-        dot + 1 < tablePath.size() && std::isupper(static_cast<unsigned char>(tablePath[dot + 1]));
+    const bool upperCase = dot + 1 < tablePath.size() && ascii::isUpper(tablePath[dot + 1]);
     const std::string lower = format == Format::DBase4 ? ".dbt" : ".fpt";
     const std::string upper = format == Format::DBase4 ? ".DBT" : ".FPT";
     const std::string preferred = stem + (upperCase ? upper : lower);
@@ -95,12 +77,16 @@ std::uint64_t MemoFile::blocksInFile() const {
 }
 
 std::uint32_t MemoFile::nextFreeBlock() const {
-    return readInt(file_.read(0, 4), 0, 4, format_ == Format::VisualFoxPro);
+    const std::string bytes = file_.read(0, 4);
+    return format_ == Format::VisualFoxPro ? readBe32(bytes.data()) : readLe32(bytes.data());
 }
 
 void MemoFile::setNextFreeBlock(std::uint32_t block) {
     std::string bytes(4, '\0');
-    putInt(bytes, 0, block, 4, format_ == Format::VisualFoxPro);
+    if (format_ == Format::VisualFoxPro)
+        writeBe32(bytes.data(), block);
+    else
+        writeLe32(bytes.data(), block);
     file_.write(0, bytes);
 }
 
@@ -121,12 +107,12 @@ std::string MemoFile::read(std::uint32_t block) const {
     if (format_ == Format::DBase4) {
         if (header.compare(0, 3, kDBase4Marker, 0, 3) != 0)
             throw Error(where + " does not start a memo");
-        length = readInt(header, 4, 4, false);
+        length = readLe32(header.data() + 4);
         if (length < kBlockHeader)
             throw Error(where + " gives an impossible length");
         length -= kBlockHeader;
     } else {
-        length = readInt(header, 4, 4, true);
+        length = readBe32(header.data() + 4);
     }
     if (offset + kBlockHeader + length > knownSize_)
         knownSize_ = file_.size();
@@ -143,10 +129,10 @@ std::string MemoFile::blocksOf(std::string_view data) const {
     std::string bytes(kBlockHeader, '\0');
     if (dbase) {
         bytes.replace(0, 4, kDBase4Marker);
-        putInt(bytes, 4, static_cast<std::uint32_t>(data.size() + kBlockHeader), 4, false);
+        writeLe32(bytes.data() + 4, static_cast<std::uint32_t>(data.size() + kBlockHeader));
     } else {
-        putInt(bytes, 0, kFoxProText, 4, true);
-        putInt(bytes, 4, static_cast<std::uint32_t>(data.size()), 4, true);
+        writeBe32(bytes.data(), kFoxProText);
+        writeBe32(bytes.data() + 4, static_cast<std::uint32_t>(data.size()));
     }
     bytes.append(data);
     if (dbase)

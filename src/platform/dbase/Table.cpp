@@ -1,5 +1,6 @@
 #include "platform/dbase/Table.h"
 
+#include "core/AsciiCase.h"
 #include "core/Error.h"
 #include "platform/dbase/DbfLayout.h"
 #include "platform/dbase/FileLock.h"
@@ -8,7 +9,6 @@
 #include "platform/dbase/PosixFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -19,13 +19,6 @@ namespace quillory::dbase {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20; // bytes of records read at once when indexing
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 PosixFile openTableFile(const std::string& path, Access access) {
     try {
@@ -354,7 +347,7 @@ const std::vector<Field>& Table::fields() const {
 
 int Table::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < d->layout.fields.size(); ++i)
-        if (sameName(d->layout.fields[i].name, name))
+        if (ascii::equalsIgnoringCase(d->layout.fields[i].name, name))
             return static_cast<int>(i);
     return -1;
 }

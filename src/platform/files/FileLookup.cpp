@@ -1,22 +1,13 @@
 #include "platform/files/FileLookup.h"
 
-#include <algorithm>
-#include <cctype>
+#include "core/AsciiCase.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 namespace quillory::platform {
 
 namespace {
-
-// Paths are bytes and never pass through a text conversion: a folder named in Windows-1252 must
-// still be found.
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 bool isRegularFile(const std::string& path) {
     struct stat info {};
@@ -52,8 +43,10 @@ std::optional<std::string> findFileIgnoringCase(const std::string& folder, std::
     if (!dir)
         return std::nullopt;
     std::optional<std::string> found;
+    // Paths are bytes and never pass through a text conversion: a folder named in Windows-1252
+    // must still be found.
     while (const dirent* entry = ::readdir(dir)) {
-        if (!sameIgnoringAsciiCase(entry->d_name, name))
+        if (!ascii::equalsIgnoringCase(entry->d_name, name))
             continue;
         const std::string path = withTrailingSeparator(folder) + entry->d_name;
         if (isRegularFile(path)) {
