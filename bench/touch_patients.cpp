@@ -2,9 +2,9 @@
 // a day's work at the front desk would, so that the next cycle has something to send.
 //
 //   touch_patients PRACTICE_DIR EVERY_NTH
-#include "core/Clock.h"
 #include "platform/ads/AdtTable.h"
 #include "platform/ads/AdtWriter.h"
+#include "platform/time/SystemClock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         ads::AdtWriter writer(path + ".new", specs);
         const int street = table.requireField("Street 1");
         const int modified = table.requireField("Date Modified");
-        const LocalDateTime now = SystemClock().now();
+        const LocalDateTime now = platform::SystemClock().now();
         ads::Record record;
         std::vector<ads::Value> values(specs.size());
         for (std::uint32_t slot = 0; slot < table.slotCount(); ++slot) {

@@ -6,8 +6,8 @@
 #include "channels/DbfSentDataTable.h"
 #include "channels/NetworkShareCycle.h"
 #include "log/DbfTransferLog.h"
+#include "platform/FileSystem.h"
 #include "platform/dbase/LocalTables.h"
-#include "platform/dbase/PosixFile.h"
 #include "settings/SettingsFile.h"
 
 namespace quillory::cli {
@@ -19,7 +19,7 @@ int initTablesCommand(const Invocation& call) {
     } tables[] = {{DbfTransferLog::pathBeside(call.settingsPath), dbase::createLogTable},
                   {DbfSentDataTable::pathBeside(call.settingsPath), dbase::createSentDataTable}};
     for (const auto& table : tables) {
-        if (dbase::fileExists(table.path)) {
+        if (platform::exists(table.path)) {
             call.env.out << "kept " << table.path << "\n";
             continue;
         }

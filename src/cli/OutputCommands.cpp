@@ -2,12 +2,12 @@
 #include "cli/Commands.h"
 #include "platform/files/FileLookup.h"
 
-#include "core/Clock.h"
 #include "core/Error.h"
 #include "export/InsuranceExport.h"
 #include "export/InsuranceExportTexts.h"
 #include "log/DbfTransferLog.h"
 #include "log/TransferLogRows.h"
+#include "platform/time/SystemClock.h"
 #include "report/LogReportPdf.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ int reportCommand(const Invocation& call) {
     DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
     TransferLogRows rows(log);
     const std::string& path = args.positional(0);
-    writeLogReportPdf(rows, path, SystemClock().now());
+    writeLogReportPdf(rows, path, platform::SystemClock().now());
     call.env.out << rows.size() << " records written to " << path << "\n";
     return call.env.out.flush() ? Success : Failure;
 }

@@ -4,7 +4,7 @@
 #include "channels/SerialQueryHandler.h"
 #include "cli/CommandLine.h"
 #include "cli/CycleReport.h"
-#include "core/Clock.h"
+#include "platform/time/SystemClock.h"
 #include "settings/Options.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,8 @@ class Journal {
 public:
     explicit Journal(std::ostream& err) : err_(err) {}
     void line(const std::string& text) {
-        err_ << SystemClock().now().toSqlText() << " quillory-cli serve: " << text << std::endl;
+        err_ << platform::SystemClock().now().toSqlText() << " quillory-cli serve: " << text
+             << std::endl;
     }
 
 private:

@@ -4,17 +4,12 @@
 
 namespace quillory {
 
-// The source of "now"; tests replace it to get fixed time stamps.
+// The source of "now"; tests replace it to get fixed time stamps. The workstation's clock is
+// platform::SystemClock (platform/time/SystemClock.h).
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalDateTime now() const = 0;
-};
-
-// The workstation's local time.
-class SystemClock : public Clock {
-public:
-    LocalDateTime now() const override;
 };
 
 // Always answers the time it was given.

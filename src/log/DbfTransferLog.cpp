@@ -4,6 +4,7 @@
 #include "platform/dbase/LocalTables.h"
 #include "platform/dbase/Table.h"
 #include "platform/files/FileLookup.h"
+#include "platform/time/SystemClock.h"
 
 namespace quillory {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* fieldNames[] = {"TRANSTYPE", "RECPORT", "REPPORT", "REQUEST", "RESULT"};
 
 const Clock& systemClock() {
-    static const SystemClock clock;
+    static const platform::SystemClock clock;
     return clock;
 }
 

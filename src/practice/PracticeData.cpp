@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
+#include "platform/time/SystemClock.h"
 #include "practice/ChartSelection.h"
 #include "practice/DemographicsMessage.h"
 #include "practice/PracticeConnection.h"
@@ -224,7 +225,7 @@ const char* PracticeData::stoppedText() {
 }
 
 const Clock& PracticeData::systemClock() {
-    static const SystemClock clock;
+    static const platform::SystemClock clock;
     return clock;
 }
 

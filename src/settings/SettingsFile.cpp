@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/IniText.h"
+#include "platform/FileSystem.h"
 #include "platform/files/WholeFile.h"
 
 #include <algorithm>

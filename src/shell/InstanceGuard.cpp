@@ -2,10 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Error.h"
-#include "platform/files/LockFile.h"
-#include "platform/files/RuntimeFolder.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -24,23 +21,6 @@ constexpr QByteArrayView kActivate = "activate\n";
 constexpr int kActivateTimeoutMs = 1000;
 constexpr std::chrono::milliseconds kListenGrace{1000};
 
-// The same file reached through a link or a path with "." or ".." is the same program.
-std::string canonicalPath(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    if (error)
-        canonical = std::filesystem::absolute(path, error);
-    return error ? path : canonical.string();
-}
-
-// A hash keeps the names short (a local socket's path must fit in about 100 bytes) and free of
-// whatever characters the program's folder holds.
-std::string keyOf(const std::string& programPath) {
-    const QByteArray hash = QCryptographicHash::hash(
-        QByteArray::fromStdString(canonicalPath(programPath)), QCryptographicHash::Sha256);
-    return "quillory-" + hash.toHex().left(16).toStdString();
-}
-
 QString qtPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
@@ -48,38 +28,33 @@ QString qtPath(const std::string& path) {
 } // namespace
 
 InstanceGuard::InstanceGuard(std::string programPath, std::string lockFolder)
-    : programKey_(keyOf(programPath)), lockFolder_(std::move(lockFolder)) {}
+    : programPath_(std::move(programPath)), lockFolder_(std::move(lockFolder)) {}
 
 InstanceGuard::~InstanceGuard() {
     server_.reset();
-    lock_.reset();
+    slot_.reset();
 }
 
 bool InstanceGuard::holdsSlot() const {
-    return lock_ != nullptr;
-}
-
-std::string InstanceGuard::slotPath(const std::string& folder, unsigned slot,
-                                    const char* suffix) const {
-    return folder + "/" + programKey_ + "." + std::to_string(slot) + suffix;
+    return slot_ != nullptr;
 }
 
 bool InstanceGuard::claim() {
-    if (!enabled_ || lock_)
+    if (!enabled_ || slot_)
         return true;
-    const std::string folder = lockFolder_.empty() ? platform::runtimeFolder() : lockFolder_;
+    const platform::InstanceSlots instanceSlots(programPath_, lockFolder_);
     const unsigned slotCount = std::max(1u, maxInstances_);
     for (unsigned slot = 0; slot < slotCount; ++slot) {
-        auto lock = platform::LockFile::tryAcquire(slotPath(folder, slot, ".lock"));
-        if (!lock)
+        auto held = instanceSlots.tryClaim(slot);
+        if (!held)
             continue;
-        listen(slotPath(folder, slot, ".socket"));
-        lock_ = std::move(lock);
+        listen(instanceSlots.socketName(slot));
+        slot_ = std::move(held);
         return true;
     }
     if (onMaxInstancesReached)
         onMaxInstancesReached();
-    bringRunningCopyForward(folder, slotCount);
+    bringRunningCopyForward(instanceSlots, slotCount);
     return false;
 }
 
@@ -112,17 +87,17 @@ void InstanceGuard::serve(QLocalSocket* socket) {
     readRequest(); // the request may have arrived with the connection
 }
 
-bool InstanceGuard::askNewestHolderToComeForward(const std::string& folder,
+bool InstanceGuard::askNewestHolderToComeForward(const platform::InstanceSlots& instanceSlots,
                                                  unsigned slotCount) const {
     // The newest socket belongs to the copy that started last; a killed copy's socket refuses
-    // the connection, and the next newest is tried.
+    // the connection, and the next newest is tried. Sockets that are no files (Windows' pipes)
+    // have no time and are tried last.
     std::vector<std::pair<std::filesystem::file_time_type, std::string>> sockets;
     for (unsigned slot = 0; slot < slotCount; ++slot) {
-        const std::string path = slotPath(folder, slot, ".socket");
+        const std::string name = instanceSlots.socketName(slot);
         std::error_code error;
-        const auto made = std::filesystem::last_write_time(path, error);
-        if (!error)
-            sockets.emplace_back(made, path);
+        const auto made = std::filesystem::last_write_time(name, error);
+        sockets.emplace_back(error ? std::filesystem::file_time_type::min() : made, name);
     }
     std::sort(sockets.begin(), sockets.end(), std::greater<>());
     for (const auto& [made, path] : sockets) {
@@ -138,10 +113,11 @@ bool InstanceGuard::askNewestHolderToComeForward(const std::string& folder,
     return false;
 }
 
-void InstanceGuard::bringRunningCopyForward(const std::string& folder, unsigned slotCount) const {
+void InstanceGuard::bringRunningCopyForward(const platform::InstanceSlots& instanceSlots,
+                                            unsigned slotCount) const {
     // A copy started a moment earlier holds its slot a little before it listens.
     const auto end = std::chrono::steady_clock::now() + kListenGrace;
-    while (!askNewestHolderToComeForward(folder, slotCount) &&
+    while (!askNewestHolderToComeForward(instanceSlots, slotCount) &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InstanceSlots.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,22 +12,20 @@ class QLocalSocket;
 namespace quillory {
 
 class Dialogs;
-namespace platform {
-class LockFile;
-}
 
 // Keeps a second copy of the program, started from the same file, from running beside the
-// first. Each running copy holds one of maxInstances() slots: a lock that the system grants to one
-// process at a time and drops when the process dies, so two copies started at the same moment
-// cannot both take the last slot and a killed copy never blocks the next start. The holder of a
-// slot listens on a local socket named after it; a refused copy asks the copy that started last
-// through it to come forward.
+// first. Each running copy holds one of maxInstances() slots (platform::InstanceSlots): a lock
+// that the system grants to one process at a time and drops when the process dies, so two copies
+// started at the same moment cannot both take the last slot and a killed copy never blocks the
+// next start. The holder of a slot listens on a local socket named after it; a refused copy asks
+// the copy that started last through it to come forward.
 class InstanceGuard {
 public:
     // programPath: the program file, e.g.
     // QFile::encodeName(QCoreApplication::applicationFilePath()). Copies of one file share their
     // slots however the path is spelled; a copy of the program in another folder has slots of its
-    // own. lockFolder: where the locks and sockets live; empty for platform::runtimeFolder().
+    // own. lockFolder: where the locks and sockets live on Linux; empty for the user's runtime
+    // folder.
     explicit InstanceGuard(std::string programPath, std::string lockFolder = {});
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard&) = delete;
@@ -54,19 +54,20 @@ public:
     bool holdsSlot() const;
 
 private:
-    std::string slotPath(const std::string& folder, unsigned slot, const char* suffix) const;
-    void listen(const std::string& socketPath);
+    void listen(const std::string& socketName);
     void serve(QLocalSocket* socket);
-    void bringRunningCopyForward(const std::string& folder, unsigned slotCount) const;
-    bool askNewestHolderToComeForward(const std::string& folder, unsigned slotCount) const;
+    void bringRunningCopyForward(const platform::InstanceSlots& instanceSlots,
+                                 unsigned slotCount) const;
+    bool askNewestHolderToComeForward(const platform::InstanceSlots& instanceSlots,
+                                      unsigned slotCount) const;
 
-    std::string programKey_;
+    std::string programPath_;
     std::string lockFolder_;
     bool enabled_ = true;
     unsigned maxInstances_ = 1;
     // The server must close, removing its socket, before the lock goes: the next holder of the
     // slot makes a socket of the same name.
-    std::unique_ptr<platform::LockFile> lock_;
+    std::unique_ptr<platform::InstanceSlots::Slot> slot_;
     std::unique_ptr<QLocalServer> server_;
 };
 

@@ -1,7 +1,7 @@
 #include "viewer/LogViewerWindow.h"
 
-#include "core/Clock.h"
 #include "log/DbfTransferLog.h"
+#include "platform/time/SystemClock.h"
 #include "practice/ErrorReport.h"
 #include "viewer/LogReportPreview.h"
 #include "viewer/LogTableModel.h"
@@ -142,7 +142,7 @@ void LogViewerWindow::showRequest(int row) {
 }
 
 void LogViewerWindow::printReport() {
-    previewLogReport(rows_, SystemClock().now(), errors_, this);
+    previewLogReport(rows_, platform::SystemClock().now(), errors_, this);
 }
 
 void showLogViewer(const std::string& logPath, ErrorReport& errors, QWidget* parent) {

@@ -6,6 +6,7 @@
 #include "channels/DbfSentDataTable.h"
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/Table.h"
+#include "platform/time/SystemClock.h"
 #include "practice/PracticeData.h"
 #include "support/CliRunner.h"
 #include "support/CollectingErrorReport.h"
@@ -54,7 +55,7 @@ protected:
     // A day's work at the front desk: every patient whose number leaves the remainder `from`
     // when divided by `every` moves house and is stamped as modified now.
     void movePatients(int every, int from, const std::string& street) {
-        const ads::Value now = ads::Value::ofTimestamp(SystemClock().now());
+        const ads::Value now = ads::Value::ofTimestamp(platform::SystemClock().now());
         for (std::size_t i = 0; i < streets.size(); ++i)
             if (int(i) % every == from)
                 streets[i] = {std::to_string(i) + " " + street, now};

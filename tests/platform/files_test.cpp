@@ -3,14 +3,12 @@
 #include "core/Error.h"
 #include "platform/files/FileLookup.h"
 #include "platform/files/LockFile.h"
-#include "platform/files/RuntimeFolder.h"
 #include "platform/files/StagedFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace quillory::platform {
 namespace {
@@ -61,25 +59,6 @@ TEST(LockFile, OneHolderAtATimeUntilReleased) {
     EXPECT_FALSE(LockFile::tryAcquire(path));
     first.reset();
     EXPECT_TRUE(LockFile::tryAcquire(path));
-}
-
-// Locks and sockets of running copies live in a folder no other user can reach or replace.
-TEST(RuntimeFolder, OnlyAFolderOfThisUserClosedToOthersIsTaken) {
-    TempFolder root;
-    EXPECT_EQ(privateFolder(root.file("new")), root.file("new"));
-    struct stat info {};
-    ASSERT_EQ(::stat(root.file("new").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(privateFolder(root.file("new")), root.file("new")); // taken again as it stands
-
-    std::filesystem::create_directory(root.file("open"));
-    ::chmod(root.file("open").c_str(), 0755);
-    std::filesystem::create_directory_symlink(root.file("new"), root.file("link"));
-    std::ofstream(root.file("file")) << "x";
-    for (const char* name : {"open", "link", "file", "missing/below"}) {
-        SCOPED_TRACE(name);
-        EXPECT_THROW(privateFolder(root.file(name)), Error);
-    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "practice/PracticeData.h"
 
+#include "platform/time/SystemClock.h"
+
 #include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 
@@ -42,7 +44,7 @@ public:
     mutable LocalDateTime last;
 
 private:
-    SystemClock system;
+    platform::SystemClock system;
 };
 
 class DemographicsBuilder : public ::testing::Test {

@@ -3,15 +3,13 @@
 #include "core/AsciiCase.h"
 #include "core/Endian.h"
 #include "core/Error.h"
+#include "platform/File.h"
 #include "platform/ads/FieldEncoder.h"
 #include "platform/ads/MemoFile.h"
 #include "platform/ads/TableLayout.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <unistd.h>
 
 namespace quillory::ads {
 namespace {
@@ -23,12 +21,13 @@ constexpr std::uint32_t kMemoHeaderSize = 512; // the engine's own files start m
 // A file written through a buffer; failures throw naming the file.
 class OutputFile {
 public:
-    explicit OutputFile(std::string path) : path_(std::move(path)) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd_ < 0)
-            fail("cannot be created");
+    explicit OutputFile(const std::string& path) {
+        try {
+            file_ = platform::File(path, platform::File::Mode::CreateEmpty);
+        } catch (const platform::FileError& e) {
+            throw Error(path + " cannot be created: " + e.reason());
+        }
     }
-    ~OutputFile() { close(); }
 
     void append(const char* data, std::size_t size) {
         buffer_.append(data, size);
@@ -40,44 +39,35 @@ public:
 
     void writeAt(std::uint64_t offset, const char* data, std::size_t size) {
         flush();
-        if (::pwrite(fd_, data, size, off_t(offset)) != ssize_t(size))
-            fail("cannot be written");
+        write(offset, {data, size});
     }
 
     void finish() {
         flush();
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
-            fail("cannot be written");
+        try {
+            file_.close();
+        } catch (const platform::FileError& e) {
+            throw Error(file_.path() + " cannot be written: " + e.reason());
+        }
     }
 
-    void close() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
+    void close() { file_ = platform::File(); }
 
 private:
     void flush() {
-        std::size_t done = 0;
-        while (done < buffer_.size()) {
-            const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                fail("cannot be written");
-            done += std::size_t(n);
-        }
+        write(written_ - buffer_.size(), buffer_);
         buffer_.clear();
     }
 
-    [[noreturn]] void fail(const char* what) {
-        throw Error(path_ + " " + what + ": " + std::strerror(errno));
+    void write(std::uint64_t offset, std::string_view bytes) {
+        try {
+            file_.write(offset, bytes);
+        } catch (const platform::FileError& e) {
+            throw Error(file_.path() + " cannot be written: " + e.reason());
+        }
     }
 
-    std::string path_;
-    int fd_ = -1;
+    platform::File file_;
     std::string buffer_;
     std::uint64_t written_ = 0;
 };

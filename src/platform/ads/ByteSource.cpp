@@ -1,55 +1,45 @@
 #include "platform/ads/ByteSource.h"
 
 #include "core/Error.h"
+#include "platform/File.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillory::ads {
 namespace {
 
-std::string systemError(int code) {
-    return std::strerror(code);
-}
-
 class FileSource final : public ByteSource {
 public:
-    FileSource(std::string path, int fd) : ByteSource(std::move(path)), fd_(fd) {}
-    ~FileSource() override { ::close(fd_); }
+    explicit FileSource(platform::File file) : ByteSource(file.path()), file_(std::move(file)) {}
 
     std::uint64_t size() const override {
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0)
-            throw Error(name() + " cannot be read: " + systemError(errno));
-        return std::uint64_t(info.st_size);
+        try {
+            return file_.size();
+        } catch (const platform::FileError& e) {
+            throw Error(name() + " cannot be read: " + e.reason());
+        }
     }
 
     std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) const override {
-        std::size_t done = 0;
-        while (done < size) {
-            const std::uint64_t position = offset + done;
-            if (position > std::uint64_t(std::numeric_limits<off_t>::max()))
-                break;
-            const ssize_t n = ::pread(fd_, buffer + done, size - done, off_t(position));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw Error(name() + " cannot be read: " + systemError(errno));
-            if (n == 0)
-                break;
-            done += std::size_t(n);
+        try {
+            return file_.readSome(offset, buffer, size);
+        } catch (const platform::FileError& e) {
+            throw Error(name() + " cannot be read: " + e.reason());
         }
-        return done;
     }
 
 private:
-    int fd_;
+    platform::File file_;
 };
+
+bool isRegularFile(const platform::File& file) {
+    try {
+        return file.regularFileIdentity().has_value();
+    } catch (const platform::FileError&) {
+        return false;
+    }
+}
 
 class MemorySource final : public ByteSource {
 public:
@@ -73,19 +63,18 @@ private:
 } // namespace
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int code = errno;
-        if (code == ENOENT || code == ENOTDIR)
+    using Cause = platform::FileError::Cause;
+    platform::File file;
+    try {
+        file = platform::File(path, platform::File::Mode::ReadOnly);
+    } catch (const platform::FileError& e) {
+        if (e.cause() == Cause::Missing || e.cause() == Cause::FileInPath)
             throw Error(path + " does not exist.");
-        throw Error(path + " cannot be read: " + systemError(code));
+        throw Error(path + " cannot be read: " + e.reason());
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (!isRegularFile(file))
         throw Error(path + " is not a file.");
-    }
-    return std::make_unique<FileSource>(path, fd);
+    return std::make_unique<FileSource>(std::move(file));
 }
 
 std::unique_ptr<ByteSource> memorySource(std::string name, std::string bytes) {

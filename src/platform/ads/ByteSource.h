@@ -7,7 +7,7 @@
 
 namespace quillory::ads {
 
-// Positioned reads from a table or memo file. Files are read with pread, never mapped: Medisoft
+// Positioned reads from a table or memo file. Files are read, never mapped: Medisoft
 // writes them while we read, and a mapping of a file that shrinks kills the process.
 class ByteSource {
 public:

@@ -2,20 +2,18 @@
 
 #include "core/AsciiCase.h"
 #include "core/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/ads/AdtTable.h"
 #include "platform/ads/SqlTables.h"
 #include "platform/ads/TableFolder.h"
 #include "platform/files/FileLookup.h"
 
-#include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace quillory::ads {
-namespace fs = std::filesystem;
+using platform::FileKind;
 
 struct Connection::Impl {
     std::mutex mutex;
@@ -42,40 +40,28 @@ bool endsWithAdd(const std::string& path) {
     return path.size() >= 4 && ascii::equalsIgnoringCase(path.substr(path.size() - 4), ".add");
 }
 
-bool canOpen(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
 // The dictionary file as it is on disk: Windows names may differ in letter case.
 std::string resolveDictionary(const std::string& path) {
-    std::error_code error;
-    if (fs::exists(path, error))
+    if (platform::exists(path))
         return path;
-    const fs::path p(path);
     const auto found =
-        platform::findFileIgnoringCase(p.parent_path().string(), p.filename().string());
+        platform::findFileIgnoringCase(platform::fileBeside(path, ""), platform::fileNameOf(path));
     return found ? *found : path;
 }
 
 std::string folderOfDictionary(const std::string& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
+    if (platform::fileKind(path) != FileKind::Regular)
         throw Error("The data dictionary " + path + " does not exist.");
-    if (!canOpen(path, O_RDONLY))
+    if (!platform::mayRead(path))
         throw Error("The data dictionary " + path + " cannot be read.");
-    const std::string parent = fs::path(path).parent_path().string();
-    return parent.empty() ? "." : parent;
+    const std::string folder = platform::fileBeside(path, "");
+    return folder.empty() ? "." : folder;
 }
 
 std::string checkedFolder(const std::string& path) {
-    std::error_code error;
-    if (!fs::is_directory(path, error))
+    if (platform::fileKind(path) != FileKind::Folder)
         throw Error("The data folder " + path + " does not exist.");
-    if (!canOpen(path, O_RDONLY | O_DIRECTORY))
+    if (!platform::mayRead(path))
         throw Error("The data folder " + path + " cannot be read.");
     return path;
 }
@@ -159,12 +145,12 @@ void Connection::connect(const std::string& path, const std::string&, const std:
     d->close();
     if (path.empty())
         throw Error("No data path is set.");
-    std::error_code error;
     const std::string resolved = resolveDictionary(path);
+    const FileKind kind = platform::fileKind(resolved);
     std::string folder;
-    if (fs::is_directory(resolved, error))
+    if (kind == FileKind::Folder)
         folder = checkedFolder(resolved);
-    else if (endsWithAdd(resolved) || fs::exists(resolved, error))
+    else if (endsWithAdd(resolved) || kind != FileKind::Missing)
         folder = folderOfDictionary(resolved);
     else
         folder = checkedFolder(resolved);

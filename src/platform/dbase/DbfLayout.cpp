@@ -1,10 +1,10 @@
 #include "platform/dbase/DbfLayout.h"
 
 #include "core/AsciiCase.h"
-#include "core/Clock.h"
 #include "core/Endian.h"
 #include "core/Error.h"
 #include "core/Trim.h"
+#include "platform/time/SystemClock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -174,7 +174,7 @@ DbfLayout parseHeader(std::string_view header, const std::string& name) {
 }
 
 std::string dateAndCount(std::uint32_t count) {
-    const LocalDateTime today = SystemClock().now();
+    const LocalDateTime today = platform::SystemClock().now();
     std::string bytes(7, '\0');
     bytes[0] = static_cast<char>(std::clamp(today.year - 1900, 0, 255));
     bytes[1] = static_cast<char>(today.month);

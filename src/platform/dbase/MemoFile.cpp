@@ -3,6 +3,7 @@
 #include "core/AsciiCase.h"
 #include "core/Endian.h"
 #include "core/Error.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,7 +23,7 @@ constexpr char kDBase4Terminator = 0x1F;
 
 } // namespace
 
-MemoFile::MemoFile(std::string path, Format format, PosixFile::Mode mode)
+MemoFile::MemoFile(std::string path, Format format, platform::File::Mode mode)
     : file_(std::move(path), mode), format_(format) {
     if (file_.size() < kHeaderSize)
         throw Error(file_.path() + ": the memo file header is incomplete");
@@ -63,7 +64,7 @@ std::string MemoFile::pathFor(const std::string& tablePath, Format format) {
     const std::string upper = format == Format::DBase4 ? ".DBT" : ".FPT";
     const std::string preferred = stem + (upperCase ? upper : lower);
     const std::string other = stem + (upperCase ? lower : upper);
-    return fileExists(preferred) || !fileExists(other) ? preferred : other;
+    return platform::exists(preferred) || !platform::exists(other) ? preferred : other;
 }
 
 std::uint32_t MemoFile::firstBlock() const {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/File.h"
 #include "platform/dbase/DbfTypes.h"
-#include "platform/dbase/PosixFile.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ class MemoFile {
 public:
     static constexpr std::uint64_t kHeaderSize = 512;
 
-    MemoFile(std::string path, Format format, PosixFile::Mode mode);
+    MemoFile(std::string path, Format format, platform::File::Mode mode);
 
     // The bytes of an empty memo file. tableName (the table's file name without its extension)
     // goes into the dBASE IV header, as dBASE writes it there.
@@ -51,7 +51,7 @@ private:
     std::uint32_t firstBlock() const;
     std::uint64_t blocksInFile() const;
 
-    PosixFile file_;
+    platform::File file_;
     Format format_;
     std::uint32_t blockSize_ = 0;
     mutable std::uint64_t knownSize_ = 0;

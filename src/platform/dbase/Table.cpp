@@ -2,17 +2,16 @@
 
 #include "core/AsciiCase.h"
 #include "core/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/dbase/DbfLayout.h"
 #include "platform/dbase/FileLock.h"
 #include "platform/dbase/KeyIndex.h"
 #include "platform/dbase/MemoFile.h"
-#include "platform/dbase/PosixFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <unistd.h>
 
 namespace quillory::dbase {
 
@@ -20,24 +19,25 @@ namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20; // bytes of records read at once when indexing
 
-PosixFile openTableFile(const std::string& path, Access access) {
+platform::File openTableFile(const std::string& path, Access access) {
+    using Mode = platform::File::Mode;
     try {
-        return PosixFile(path, PosixFile::Mode::ReadWrite);
+        return platform::File(path, Mode::ReadWrite);
     } catch (const Error&) {
         // A viewer may still read a table it cannot write.
         if (access == Access::Exclusive)
             throw;
-        return PosixFile(path, PosixFile::Mode::ReadOnly);
+        return platform::File(path, Mode::ReadOnly);
     }
 }
 
-void claimOpenLock(const PosixFile& file, Access access) {
+void claimOpenLock(const platform::File& file, Access access) {
     if (access == Access::Shared) {
-        if (!tryLockByte(file.fd(), kOpenLockByte, LockKind::Read))
+        if (!tryLockByte(file, kOpenLockByte, LockKind::Read))
             throw Error(file.path() + " is open exclusively elsewhere");
         return;
     }
-    if (!tryLockByte(file.fd(), kOpenLockByte, LockKind::Write))
+    if (!tryLockByte(file, kOpenLockByte, LockKind::Write))
         throw Error(file.path() + " is in use elsewhere and cannot be opened exclusively");
 }
 
@@ -54,7 +54,7 @@ struct Table::Impl {
     std::string path; // kept apart from dbf, which pack() replaces
     Access access = Access::Shared;
     Durability durability = Durability::ProcessCrash;
-    PosixFile dbf;
+    platform::File dbf;
     std::optional<MemoFile> memo;
     DbfLayout layout;
     std::uint32_t count = 0;
@@ -83,12 +83,12 @@ struct Table::Impl {
     bool holds(std::uint32_t number, int field, const std::string& key) const;
     void emptyTable();
     void replaceRecords(const std::string& records, std::uint32_t kept);
-    PosixFile writeReplacement(const std::string& bytes);
+    platform::File writeReplacement(const std::string& bytes);
     void requireWritable() const;
     void requireExclusive(const char* what) const;
     void requireField(int field, FieldType type) const;
     void requireRecord(std::uint32_t number) const;
-    void syncIfDurable(PosixFile& file) {
+    void syncIfDurable(platform::File& file) {
         if (durability == Durability::PowerLoss)
             file.sync();
     }
@@ -270,20 +270,20 @@ void Table::Impl::replaceRecords(const std::string& records, std::uint32_t kept)
 // Writes the new table beside the old one and gives it the table's name. The new file is locked
 // for exclusive use before it takes the name, so nobody can open it in between; the old file goes
 // when its descriptor closes, and its locks with it.
-PosixFile Table::Impl::writeReplacement(const std::string& bytes) {
+platform::File Table::Impl::writeReplacement(const std::string& bytes) {
     const std::string temporary = path + ".pack";
-    ::unlink(temporary.c_str()); // left over from a replacement that died
+    platform::removeFile(temporary); // left over from a replacement that died
     try {
-        PosixFile file(temporary, PosixFile::Mode::CreateNew);
-        file.copyModeFrom(dbf);
+        platform::File file(temporary, platform::File::Mode::CreateNew);
+        file.takePermissionsOf(path);
         file.write(0, bytes);
         file.sync();
-        if (!tryLockByte(file.fd(), kOpenLockByte, LockKind::Write))
+        if (!tryLockByte(file, kOpenLockByte, LockKind::Write))
             fail("cannot lock the new table file " + temporary);
         file.renameTo(path);
         return file;
     } catch (...) {
-        ::unlink(temporary.c_str());
+        platform::removeFile(temporary);
         throw;
     }
 }
@@ -318,15 +318,16 @@ Table::Table(std::string path, Access access, Durability durability) : d(std::ma
     d->durability = durability;
     d->dbf = openTableFile(path, access);
     claimOpenLock(d->dbf, access);
-    DataLock lock(d->dbf.fd(), LockKind::Read);
+    DataLock lock(d->dbf, LockKind::Read);
     d->readLayout();
     d->refresh();
     if (d->layout.hasMemo()) {
         const std::string memoPath = MemoFile::pathFor(path, d->layout.format);
-        if (!fileExists(memoPath))
+        if (!platform::exists(memoPath))
             d->fail("the memo file " + memoPath + " is missing");
         d->memo.emplace(memoPath, d->layout.format,
-                        d->dbf.writable() ? PosixFile::Mode::ReadWrite : PosixFile::Mode::ReadOnly);
+                        d->dbf.writable() ? platform::File::Mode::ReadWrite
+                                          : platform::File::Mode::ReadOnly);
     }
 }
 
@@ -361,7 +362,7 @@ int Table::requireField(std::string_view name) const {
 
 std::uint32_t Table::recordCount() {
     std::lock_guard guard(d->mutex);
-    DataLock lock(d->dbf.fd(), LockKind::Read);
+    DataLock lock(d->dbf, LockKind::Read);
     d->refresh();
     return d->count;
 }
@@ -382,7 +383,7 @@ std::uint32_t Table::appendRecords(std::span<const std::vector<std::string>> rec
         if (values.size() != layout.fields.size())
             d->fail("a record needs " + std::to_string(layout.fields.size()) + " values, not " +
                     std::to_string(values.size()));
-    DataLock lock(d->dbf.fd(), LockKind::Write);
+    DataLock lock(d->dbf, LockKind::Write);
     d->refresh(Impl::Purpose::Write);
     const std::uint32_t first = d->count;
     if (records.empty())
@@ -430,7 +431,7 @@ std::uint32_t Table::appendRecords(std::span<const std::vector<std::string>> rec
 
 Record Table::read(std::uint32_t number) {
     std::lock_guard guard(d->mutex);
-    DataLock lock(d->dbf.fd(), LockKind::Read);
+    DataLock lock(d->dbf, LockKind::Read);
     d->refresh();
     d->requireRecord(number);
     return d->decode(number, d->recordBytes(number, 1));
@@ -438,7 +439,7 @@ Record Table::read(std::uint32_t number) {
 
 std::vector<std::uint32_t> Table::unmarkedRecords() {
     std::lock_guard guard(d->mutex);
-    DataLock lock(d->dbf.fd(), LockKind::Read);
+    DataLock lock(d->dbf, LockKind::Read);
     d->refresh();
     const std::size_t length = d->layout.recordLength;
     const auto chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadChunk / length));
@@ -457,7 +458,7 @@ std::vector<std::uint32_t> Table::unmarkedRecords() {
 std::optional<std::uint32_t> Table::find(int field, std::string_view key) {
     std::lock_guard guard(d->mutex);
     d->requireField(field, FieldType::Character);
-    DataLock lock(d->dbf.fd(), LockKind::Read);
+    DataLock lock(d->dbf, LockKind::Read);
     d->refresh();
     const std::string wanted(normaliseKey(key, d->layout.fields[field].width));
     KeyIndex& index = d->indexes[field];
@@ -481,7 +482,7 @@ void Table::replaceMemos(const std::vector<MemoUpdate>& updates) {
     d->requireWritable();
     for (const MemoUpdate& u : updates)
         d->requireField(u.field, FieldType::Memo);
-    DataLock lock(d->dbf.fd(), LockKind::Write);
+    DataLock lock(d->dbf, LockKind::Write);
     d->refresh(Impl::Purpose::Write);
     std::vector<std::string_view> values;
     for (const MemoUpdate& u : updates) {
@@ -509,7 +510,7 @@ std::vector<std::string> Table::forEach(const std::function<bool(const Record&)>
         std::optional<Record> record;
         {
             std::lock_guard guard(d->mutex);
-            DataLock lock(d->dbf.fd(), LockKind::Read);
+            DataLock lock(d->dbf, LockKind::Read);
             d->refresh();
             if (number >= d->count)
                 break;
@@ -541,7 +542,7 @@ void Table::pack() {
     std::string live;
     std::uint32_t kept = 0;
     {
-        DataLock lock(d->dbf.fd(), LockKind::Write);
+        DataLock lock(d->dbf, LockKind::Write);
         d->refresh(Impl::Purpose::Write); // records the count lost would be lost for good
         for (std::uint32_t number = 0; number < d->count; ++number) {
             const std::string record = d->recordBytes(number, 1);

@@ -1,37 +1,42 @@
 #include "platform/files/FileLookup.h"
 
 #include "core/AsciiCase.h"
+#include "platform/FileSystem.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include <algorithm>
 
 namespace quillory::platform {
 
 namespace {
 
 bool isRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return fileKind(path) == FileKind::Regular;
+}
+
+// Where the last part of path begins.
+std::size_t lastPartAt(const std::string& path) {
+    const auto separator = std::find_if(path.rbegin(), path.rend(), isPathSeparator);
+    return static_cast<std::size_t>(path.rend() - separator);
 }
 
 } // namespace
 
 bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return fileKind(path) == FileKind::Folder;
 }
 
 std::string withTrailingSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/')
+    if (!folder.empty() && !isPathSeparator(folder.back()))
         folder.push_back('/');
     return folder;
 }
 
 std::string fileBeside(const std::string& path, const std::string& name) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return name;
-    return path.substr(0, slash + 1) + name;
+    return path.substr(0, lastPartAt(path)) + name;
+}
+
+std::string fileNameOf(const std::string& path) {
+    return path.substr(lastPartAt(path));
 }
 
 std::optional<std::string> findFileIgnoringCase(const std::string& folder, std::string_view name) {
@@ -39,23 +44,16 @@ std::optional<std::string> findFileIgnoringCase(const std::string& folder, std::
     const std::string exact = withTrailingSeparator(folder) + std::string(name);
     if (isRegularFile(exact))
         return exact;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return std::nullopt;
-    std::optional<std::string> found;
     // Paths are bytes and never pass through a text conversion: a folder named in Windows-1252
     // must still be found.
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!ascii::equalsIgnoringCase(entry->d_name, name))
+    for (const std::string& entry : folderEntries(folder)) {
+        if (!ascii::equalsIgnoringCase(entry, name))
             continue;
-        const std::string path = withTrailingSeparator(folder) + entry->d_name;
-        if (isRegularFile(path)) {
-            found = path;
-            break;
-        }
+        const std::string path = withTrailingSeparator(folder) + entry;
+        if (isRegularFile(path))
+            return path;
     }
-    ::closedir(dir);
-    return found;
+    return std::nullopt;
 }
 
 } // namespace quillory::platform

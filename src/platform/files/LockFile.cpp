@@ -1,38 +1,14 @@
 #include "platform/files/LockFile.h"
 
-#include "core/Error.h"
-#include "platform/dbase/FileLock.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace quillory::platform {
 
 std::unique_ptr<LockFile> LockFile::tryAcquire(const std::string& path) {
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw Error("Cannot open " + path + ": " + std::strerror(errno));
-    bool locked = false;
-    try {
-        locked = dbase::tryLockByte(fd, 0, dbase::LockKind::Write);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (!locked) {
-        ::close(fd);
+    File file(path, File::Mode::OpenOrCreate, 0660);
+    if (!file.tryLock(0, LockKind::Write))
         return nullptr;
-    }
-    return std::unique_ptr<LockFile>(new LockFile(fd));
+    return std::unique_ptr<LockFile>(new LockFile(std::move(file)));
 }
 
-LockFile::~LockFile() {
-    ::close(fd_);
-}
+LockFile::~LockFile() = default;
 
 } // namespace quillory::platform

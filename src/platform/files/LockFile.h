@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/File.h"
+
 #include <memory>
 #include <string>
 
@@ -18,8 +20,8 @@ public:
     LockFile& operator=(const LockFile&) = delete;
 
 private:
-    explicit LockFile(int fd) : fd_(fd) {}
-    int fd_;
+    explicit LockFile(File file) : file_(std::move(file)) {}
+    File file_;
 };
 
 } // namespace quillory::platform

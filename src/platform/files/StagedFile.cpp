@@ -1,14 +1,10 @@
 #include "platform/files/StagedFile.h"
 
 #include "core/Error.h"
+#include "platform/FileSystem.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillory::platform {
@@ -17,11 +13,6 @@ namespace {
 
 constexpr std::string_view kPrefix = ".quillory-";
 constexpr std::string_view kSuffix = ".tmp";
-
-[[noreturn]] void fail(const char* step) {
-    const int error = errno;
-    throw Error(std::string(step) + std::strerror(error));
-}
 
 std::string pathIn(const std::string& folder, std::string_view name) {
     if (folder.empty())
@@ -45,11 +36,11 @@ bool isLeftoverName(std::string_view name) {
 StagedFile::StagedFile(const std::string& folder, const std::string& name)
     : folder_(folder.empty() ? "." : folder), temporary_(pathIn(folder, temporaryName(name))),
       final_(pathIn(folder, name)) {
-    do {
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
-        fail("");
+    try {
+        file_ = File(temporary_, File::Mode::CreateNew);
+    } catch (const FileError& e) {
+        throw Error(e.reason());
+    }
 }
 
 StagedFile::~StagedFile() {
@@ -58,37 +49,37 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::discard() noexcept {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    ::unlink(temporary_.c_str());
+    file_ = File();
+    removeFile(temporary_);
 }
 
 void StagedFile::write(std::string_view bytes) {
-    if (fd_ < 0)
+    if (!file_.isOpen())
         throw Error("the file was already closed");
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail("");
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+    try {
+        file_.write(written_, bytes);
+        written_ += bytes.size();
+    } catch (const FileError& e) {
+        throw Error(e.reason());
     }
 }
 
 void StagedFile::commit(FolderSync folderSync) {
-    if (fd_ < 0)
+    if (!file_.isOpen())
         throw Error("the file was already closed");
-    if (::fdatasync(fd_) != 0)
-        fail("");
-    const int fd = fd_;
-    fd_ = -1;
-    // A file system may report a failed delayed write only at close.
-    if (::close(fd) != 0 && errno != EINTR)
-        fail("");
-    if (::rename(temporary_.c_str(), final_.c_str()) != 0)
-        fail("cannot rename the finished file: ");
+    try {
+        file_.sync();
+        // A file system may report a failed delayed write only at close.
+        File file = std::move(file_);
+        file.close();
+    } catch (const FileError& e) {
+        throw Error(e.reason());
+    }
+    try {
+        renameReplacing(temporary_, final_);
+    } catch (const FileError& e) {
+        throw Error("cannot rename the finished file: " + e.reason());
+    }
     committed_ = true;
     if (folderSync == FolderSync::Now)
         syncFolder(folder_);
@@ -97,35 +88,24 @@ void StagedFile::commit(FolderSync folderSync) {
 // The names must survive a power loss too. Some network file systems cannot sync a folder; the
 // files are complete under their names all the same.
 void StagedFile::syncFolder(const std::string& folder) {
-    const int dir =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        fail("cannot open the folder to sync it: ");
-    const int synced = ::fsync(dir);
-    const int error = errno;
-    ::close(dir);
-    if (synced != 0 && error != EINVAL && error != EROFS) {
-        errno = error;
-        fail("cannot sync the folder: ");
+    try {
+        platform::syncFolder(folder);
+    } catch (const FileError& e) {
+        throw Error(e.what());
     }
 }
 
 int StagedFile::removeLeftovers(const std::string& folder, std::chrono::seconds maxAge) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return 0;
-    const std::time_t before = std::time(nullptr) - maxAge.count();
+    const std::int64_t before = (std::int64_t(std::time(nullptr)) - maxAge.count()) * 1'000'000'000;
     int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isLeftoverName(entry->d_name))
+    for (const std::string& name : folderEntries(folder)) {
+        if (!isLeftoverName(name))
             continue;
-        const std::string path = pathIn(folder, entry->d_name);
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < before &&
-            ::unlink(path.c_str()) == 0)
+        const std::string path = pathIn(folder, name);
+        const auto identity = regularFileIdentity(path, Links::DoNotFollow);
+        if (identity && identity->modifiedNs < before && removeFile(path))
             ++removed;
     }
-    ::closedir(dir);
     return removed;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/File.h"
+
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,7 +37,8 @@ private:
     void discard() noexcept;
 
     std::string folder_, temporary_, final_;
-    int fd_ = -1;
+    File file_;
+    std::uint64_t written_ = 0;
     bool committed_ = false;
 };
 

@@ -1,25 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include "platform/File.h"
+
 #include <string>
 #include <string_view>
 
 namespace quillory::platform {
-
-// What tells one state of a file from another without reading it. Times are in nanoseconds
-// since 1970; how many of those digits the file system fills in depends on the file system.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0; // status change: set by the system on any write, rename or chmod
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of the regular file at path (a link followed); nothing when there is none.
-std::optional<FileIdentity> regularFileIdentity(const std::string& path);
 
 struct WholeFileRead {
     enum class Status { Read, Missing, Failed };

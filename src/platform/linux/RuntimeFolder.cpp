@@ -1,4 +1,4 @@
-#include "platform/files/RuntimeFolder.h"
+#include "platform/linux/RuntimeFolder.h"
 
 #include "core/Error.h"
 
