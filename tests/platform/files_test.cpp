@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace quillory::platform {
 namespace {
@@ -21,8 +22,12 @@ TEST(FileLookup, FindsTablesIgnoringLetterCaseInAFolderNamedInWindows1252) {
     const std::string folder = root.file("Praxis M\xDCLLER");
     std::filesystem::create_directory(folder);
     std::ofstream(folder + "/MWPAT.ADT") << "x";
-    EXPECT_EQ(findFileIgnoringCase(folder, "mwpat.adt"), folder + "/MWPAT.ADT");
-    EXPECT_EQ(findFileIgnoringCase(folder + "/", "MWPAT.ADT"), folder + "/MWPAT.ADT");
+    // Windows' own file names ignore letter case, so there the name asked for is the file too.
+    const auto isTheTable = [&](const std::optional<std::string>& found) {
+        return found && std::filesystem::equivalent(*found, folder + "/MWPAT.ADT");
+    };
+    EXPECT_TRUE(isTheTable(findFileIgnoringCase(folder, "mwpat.adt")));
+    EXPECT_TRUE(isTheTable(findFileIgnoringCase(folder + "/", "MWPAT.ADT")));
     EXPECT_FALSE(findFileIgnoringCase(folder, "mwcas.adt"));
     EXPECT_EQ(fileBeside(folder + "/quillory.NFO", "log.dbf"), folder + "/log.dbf");
 }
