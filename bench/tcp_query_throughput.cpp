@@ -1,12 +1,12 @@
-// Exchanges per second of the TCP query channel against a peer MLLP echo server, with 1, 16 and
+// Exchanges per second of the TCP query channel against peer MLLP echo servers, with 1, 16 and
 // 128 concurrent clients, each opening one connection per query and reading until the server
 // closes. Then the channel's memory across many exchanges.
 //
-//   tcp_query_throughput OUR_PORT OUR_PID PEER_PORT PEER_PID [EXCHANGES] [MEMORY_EXCHANGES]
+//   tcp_query_throughput OUR_PORT OUR_PID EXCHANGES MEMORY_EXCHANGES NAME=PORT:PID...
 //
-// Next to exchanges per second it prints each server's processor time per exchange, which
-// holds steadier than the rates when other work shares the machine.
-// bench/run-tcp-bench starts `quillory-cli serve` and the peer first. Prints one line
+// For each peer it prints our rate over the peer's, and each server's processor time per
+// exchange, which holds steadier than the rates when other work shares the machine.
+// bench/run-tcp-bench starts `quillory-cli serve` and the peers first. Prints one line
 // "answered N" with the exchanges the channel answered, for the check against log.dbf.
 #include <arpa/inet.h>
 #include <cerrno>
@@ -172,39 +172,59 @@ std::pair<long, long> memoryOf(long pid) {
     return {rss, hwm};
 }
 
+struct Peer {
+    Target target;
+    long pid;
+};
+
+Peer peerOf(const char* arg, std::string& nameStore) {
+    const std::string text = arg;
+    const auto equals = text.find('='), colon = text.find(':');
+    nameStore = text.substr(0, equals);
+    return {{nameStore.c_str(), (unsigned short)std::atoi(text.c_str() + equals + 1),
+             "\x0B" + kQuery + "\x1C\r"},
+            std::atol(text.c_str() + colon + 1)};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) {
+    if (argc < 6) {
         std::fprintf(stderr,
-                     "usage: %s OUR_PORT OUR_PID PEER_PORT PEER_PID [EXCHANGES] "
-                     "[MEMORY_EXCHANGES]\n",
+                     "usage: %s OUR_PORT OUR_PID EXCHANGES MEMORY_EXCHANGES NAME=PORT:PID...\n",
                      argv[0]);
         return 2;
     }
     const Target ours{"quillory", (unsigned short)std::atoi(argv[1]), kPlainReply};
     const long pid = std::atol(argv[2]);
-    const Target peer{"python-hl7", (unsigned short)std::atoi(argv[3]), "\x0B" + kQuery + "\x1C\r"};
-    const long peerPid = std::atol(argv[4]);
-    const long exchanges = argc > 5 ? std::atol(argv[5]) : 20000;
-    const long memoryExchanges = argc > 6 ? std::atol(argv[6]) : 100000;
+    const long exchanges = std::atol(argv[3]);
+    const long memoryExchanges = std::atol(argv[4]);
+    std::vector<std::string> names(std::size_t(argc - 5));
+    std::vector<Peer> peers;
+    for (int i = 5; i < argc; ++i)
+        peers.push_back(peerOf(argv[i], names[std::size_t(i - 5)]));
 
     long answered = 0, failures = 0;
-    std::printf("%8s %12s %12s %7s   %s\n", "clients", "quillory/s", "python-hl7/s", "ratio",
-                "server CPU us/exchange: quillory, python-hl7, ratio");
+    std::printf("%-12s %8s %12s %12s %7s   %s\n", "peer", "clients", "quillory/s", "peer/s",
+                "ratio", "server CPU us/exchange: quillory, peer, ratio");
     for (int clients : {1, 16, 128}) {
         double cpu = cpuSecondsOf(pid);
         const Run a = run(ours, clients, exchanges);
         const double ourCpu = (cpuSecondsOf(pid) - cpu) * 1e6 / double(a.ok);
-        cpu = cpuSecondsOf(peerPid);
-        const Run b = run(peer, clients, exchanges / 4);
-        const double peerCpu = (cpuSecondsOf(peerPid) - cpu) * 1e6 / double(b.ok);
         answered += a.ok;
-        failures += a.failed + b.failed;
-        std::printf("%8d %12.0f %12.0f %6.1fx   %6.0f %6.0f %6.1fx\n", clients, a.rate(), b.rate(),
-                    a.rate() / b.rate(), ourCpu, peerCpu, peerCpu / ourCpu);
-        if (a.failed || b.failed)
-            std::printf("         failed: quillory %ld, python-hl7 %ld\n", a.failed, b.failed);
+        failures += a.failed;
+        for (const Peer& peer : peers) {
+            cpu = cpuSecondsOf(peer.pid);
+            const Run b = run(peer.target, clients, exchanges / 4);
+            const double peerCpu = (cpuSecondsOf(peer.pid) - cpu) * 1e6 / double(b.ok);
+            failures += b.failed;
+            std::printf("%-12s %8d %12.0f %12.0f %6.1fx   %6.0f %6.0f %6.1fx\n", peer.target.name,
+                        clients, a.rate(), b.rate(), a.rate() / b.rate(), ourCpu, peerCpu,
+                        peerCpu / ourCpu);
+            if (a.failed || b.failed)
+                std::printf("         failed: quillory %ld, %s %ld\n", a.failed, peer.target.name,
+                            b.failed);
+        }
     }
 
     // Memory: the channel's resident size after a warm-up and after memoryExchanges more.

@@ -4,6 +4,8 @@
 #include "platform/dbase/Table.h"
 #include "platform/files/FileLookup.h"
 
+#include <unordered_map>
+
 namespace quillory {
 
 DbfSentDataTable::DbfSentDataTable(std::string path) : path_(std::move(path)) {
@@ -50,6 +52,35 @@ void DbfSentDataTable::store(const std::string& chart, const std::string& messag
     values[chartField_] = chart;
     values[dataField_] = message;
     table_->append(values);
+}
+
+void DbfSentDataTable::storeAll(const std::vector<SentMessage>& sent) {
+    const std::lock_guard lock(mutex_);
+    std::vector<dbase::Table::MemoUpdate> updates;
+    std::vector<std::vector<std::string>> added;
+    std::unordered_map<std::string_view, std::size_t> addedAt; // chart -> index in added
+    std::vector<std::string_view> charts;
+    charts.reserve(sent.size());
+    for (const SentMessage& s : sent)
+        charts.push_back(s.chart);
+    const auto numbers = table_->findAll(chartField_, charts);
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const SentMessage& s = sent[i];
+        if (const auto number = numbers[i]) {
+            updates.push_back({*number, dataField_, s.message});
+        } else if (const auto it = addedAt.find(s.chart); it != addedAt.end()) {
+            added[it->second][dataField_] = s.message;
+        } else {
+            addedAt.emplace(s.chart, added.size());
+            std::vector<std::string>& values = added.emplace_back(table_->fields().size());
+            values[chartField_] = s.chart;
+            values[dataField_] = s.message;
+        }
+    }
+    if (!updates.empty())
+        table_->replaceMemos(updates);
+    if (!added.empty())
+        table_->appendAll(added);
 }
 
 void DbfSentDataTable::ClearSentData() {

@@ -11,7 +11,7 @@
 #include "settings/SettingsFile.h"
 
 #include <chrono>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace quillory {
 
@@ -53,9 +53,9 @@ private:
     bool changed(const std::string& chart, const std::string& message);
     void deliver(const std::string& chart, const std::string& message);
     void deliverFirstRun();
-    void recordDeliveredGroup();
+    void commitGroup();
     void failed(FailureTally& tally, const std::string& chart, const std::string& reason);
-    void delivered(const std::string& chart, std::string_view message);
+    void record(const std::vector<SentDataTable::SentMessage>& sent);
     void log(const std::string& request, const std::string& result) {
         cycle_.log_.AppendLogRecord(transferType_, request_, result_, request, result);
     }
@@ -68,12 +68,15 @@ private:
     ResultFolder folder_;
     bool firstRun_ = false;
     FirstRunBatch batch_;
-    std::unordered_set<std::string> namesUsed_; // result files written by this cycle
-    // Delivered files whose names are made durable together, and only then recorded as sent.
-    struct Delivered {
-        std::string chart, name, message;
+    // The result files written by this cycle, by sameFileKey(), and their charts.
+    std::unordered_map<std::string, std::string> namesUsed_;
+    // Files written under temporary names, made durable and named together, and only then
+    // recorded as sent.
+    struct Staged {
+        std::string chart, message;
+        std::unique_ptr<ResultFolder::Pending> file;
     };
-    std::vector<Delivered> group_;
+    std::vector<Staged> group_;
     std::chrono::steady_clock::time_point groupStart_;
     SilentErrorReport silent_;
 };
@@ -137,7 +140,7 @@ void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts
         }
         handleChart(practice, chart);
     }
-    recordDeliveredGroup();
+    commitGroup();
     if (firstRun_)
         deliverFirstRun();
 }
@@ -161,6 +164,8 @@ void NetworkShareCycle::Run::handleChart(PracticeData& practice, const std::stri
 }
 
 bool NetworkShareCycle::Run::changed(const std::string& chart, const std::string& message) {
+    if (firstRun_)
+        return true; // nothing is remembered yet, so there is nothing to look up
     try {
         const auto stored = cycle_.sentData_.find(chart);
         return !stored || !sameMessageAfterHeader(*stored, message);
@@ -177,40 +182,70 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
     }
     // Two charts whose names differ only in letter case are one file on a Windows share; the
     // second waits for the next cycle rather than replace the first before it is picked up.
-    if (!namesUsed_.insert(sameFileKey(*name)).second) {
+    if (const auto [used, isNew] = namesUsed_.emplace(sameFileKey(*name), chart); !isNew) {
+        if (used->second == chart) {
+            ++summary_.unchanged; // named twice in the list; its file is already written
+            return;
+        }
         failed(summary_.notDelivered, chart,
                "Unable to write " + *name + ": another chart of this cycle has that file name");
         return;
     }
     try {
-        folder_.writeFileSyncingLater(*name, message);
+        auto file = folder_.startFile(*name);
+        file->write(message);
+        file->close(false);
+        if (group_.empty())
+            groupStart_ = std::chrono::steady_clock::now();
+        group_.push_back({chart, message, std::move(file)});
     } catch (const std::exception& e) {
         failed(summary_.notDelivered, chart, e.what());
         return;
     }
-    if (group_.empty())
-        groupStart_ = std::chrono::steady_clock::now();
-    group_.push_back({chart, *name, message});
     if (group_.size() >= kGroupCharts ||
         std::chrono::steady_clock::now() - groupStart_ >= kGroupTime)
-        recordDeliveredGroup();
+        commitGroup();
 }
 
-// One folder sync makes a whole group of new names durable; until it has, none of them counts as
-// sent. A crash before the records only makes the next cycle send those charts again.
-void NetworkShareCycle::Run::recordDeliveredGroup() {
+// One sync makes the data of a whole group durable, the renames follow, and one folder sync makes
+// the names durable; until then none of the group counts as sent. A crash before the records only
+// makes the next cycle send those charts again.
+void NetworkShareCycle::Run::commitGroup() {
+    if (group_.empty())
+        return;
+    std::vector<Staged> group;
+    group.swap(group_);
     try {
-        if (!group_.empty())
+        folder_.syncData();
+    } catch (const std::exception& e) {
+        for (const Staged& f : group)
+            failed(summary_.notDelivered, f.chart,
+                   "Unable to write " + f.file->name() + ": " + e.what());
+        return; // the temporary files go with the group
+    }
+    std::vector<const Staged*> placed;
+    for (const Staged& f : group) {
+        try {
+            f.file->publish();
+            placed.push_back(&f);
+        } catch (const std::exception& e) {
+            failed(summary_.notDelivered, f.chart, e.what());
+        }
+    }
+    try {
+        if (!placed.empty())
             folder_.syncNames();
     } catch (const std::exception& e) {
-        for (const Delivered& d : group_)
-            failed(summary_.notDelivered, d.chart, "Unable to write " + d.name + ": " + e.what());
-        group_.clear();
+        for (const Staged* f : placed)
+            failed(summary_.notDelivered, f->chart,
+                   "Unable to write " + f->file->name() + ": " + e.what());
         return;
     }
-    for (const Delivered& d : group_)
-        delivered(d.chart, d.message);
-    group_.clear();
+    std::vector<SentDataTable::SentMessage> sent;
+    sent.reserve(placed.size());
+    for (const Staged* f : placed)
+        sent.push_back({f->chart, f->message});
+    record(sent);
 }
 
 // Nothing of a first run is recorded as sent before its file is in place: a run that dies or
@@ -225,8 +260,19 @@ void NetworkShareCycle::Run::deliverFirstRun() {
             failed(summary_.notDelivered, entry.chart, e.what());
         return;
     }
-    for (const auto& entry : batch_.entries())
-        delivered(entry.chart, batch_.message(entry));
+    // Recorded in groups so that the tray keeps answering; a stop is not obeyed here, since charts
+    // left unrecorded would each be sent again as a file of its own.
+    std::vector<SentDataTable::SentMessage> sent;
+    for (const auto& entry : batch_.entries()) {
+        sent.push_back({entry.chart, batch_.message(entry)});
+        if (sent.size() == kGroupCharts) {
+            record(sent);
+            sent.clear();
+            if (keepGoing_)
+                keepGoing_();
+        }
+    }
+    record(sent);
 }
 
 void NetworkShareCycle::Run::failed(FailureTally& tally, const std::string& chart,
@@ -239,18 +285,26 @@ void NetworkShareCycle::Run::failed(FailureTally& tally, const std::string& char
     }
 }
 
-void NetworkShareCycle::Run::delivered(const std::string& chart, std::string_view message) {
-    ++summary_.written;
+void NetworkShareCycle::Run::record(const std::vector<SentDataTable::SentMessage>& sent) {
+    if (sent.empty())
+        return;
+    summary_.written += sent.size();
+    std::vector<LogRecord> records;
+    records.reserve(sent.size());
+    for (const auto& s : sent)
+        records.push_back({transferType_, request_, result_, std::string(s.chart), exportedText});
     try {
-        log(chart, exportedText);
+        cycle_.log_.AppendLogRecords(records);
     } catch (const std::exception& e) {
-        summary_.notRecorded.add(e.what());
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            summary_.notRecorded.add(e.what());
     }
     try {
-        cycle_.sentData_.store(chart, std::string(message));
+        cycle_.sentData_.storeAll(sent);
     } catch (const std::exception& e) {
         // A chart not remembered counts as changed when next collected, and is sent again.
-        summary_.notRecorded.add(e.what());
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            summary_.notRecorded.add(e.what());
     }
 }
 

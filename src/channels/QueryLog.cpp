@@ -14,15 +14,35 @@ std::string QueryLog::setting(const OptionKey& key) const {
 
 void QueryLog::answered(const std::string& port, std::string_view request,
                         const std::string& result) {
-    if (!logging_.isOn())
-        return;
-    log_.AppendLogRecord(setting(option::transferType), port, port, logRequestText(request),
-                         result);
+    if (auto record = answeredRecord(port, request, result)) {
+        std::vector<LogRecord> records{std::move(*record)};
+        append(records);
+    }
 }
 
 void QueryLog::invalid(const std::string& port, std::string_view received) {
-    log_.AppendLogRecord(setting(option::transferType), port, port, invalidRequestLogText(received),
-                         std::string(kInvalidRequest));
+    std::vector<LogRecord> records{invalidRecord(port, received)};
+    append(records);
+}
+
+std::optional<LogRecord> QueryLog::answeredRecord(const std::string& port, std::string_view request,
+                                                  const std::string& result) const {
+    if (!logging_.isOn())
+        return std::nullopt;
+    return LogRecord{{}, port, port, logRequestText(request), result};
+}
+
+LogRecord QueryLog::invalidRecord(const std::string& port, std::string_view received) const {
+    return {{}, port, port, invalidRequestLogText(received), std::string(kInvalidRequest)};
+}
+
+void QueryLog::append(std::vector<LogRecord>& records) {
+    if (records.empty())
+        return;
+    const std::string transferType = setting(option::transferType);
+    for (LogRecord& r : records)
+        r.transType = transferType;
+    log_.AppendLogRecords(records);
 }
 
 } // namespace quillory

@@ -4,8 +4,10 @@
 #include "log/TransferLog.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillory {
 
@@ -27,6 +29,13 @@ public:
     // Text that never formed a complete frame; written whatever the switch says, with at most
     // its first kMaxLoggedInvalidBytes.
     void invalid(const std::string& port, std::string_view received);
+
+    // The same records, to be written later by append(); the transfer type is filled in then.
+    std::optional<LogRecord> answeredRecord(const std::string& port, std::string_view request,
+                                            const std::string& result) const;
+    LogRecord invalidRecord(const std::string& port, std::string_view received) const;
+    // Writes records in one go, each with the transfer type as the settings file has it now.
+    void append(std::vector<LogRecord>& records);
 
     std::string setting(const OptionKey& key) const;
 

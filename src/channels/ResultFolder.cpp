@@ -15,14 +15,12 @@ void ResultFolder::writeFile(const std::string& name, std::string_view content) 
     file.commit();
 }
 
-void ResultFolder::writeFileSyncingLater(const std::string& name, std::string_view content) {
-    Pending file(folder_, name);
-    file.write(content);
-    file.commit(false);
-}
-
 void ResultFolder::syncNames() const {
     platform::StagedFile::syncFolder(folder_);
+}
+
+void ResultFolder::syncData() const {
+    platform::StagedFile::syncData(folder_);
 }
 
 std::unique_ptr<ResultFolder::Pending> ResultFolder::startFile(const std::string& name) const {
@@ -64,6 +62,22 @@ void ResultFolder::Pending::commit(bool syncFolderNow) {
     try {
         file_->commit(syncFolderNow ? platform::StagedFile::FolderSync::Now
                                     : platform::StagedFile::FolderSync::Later);
+    } catch (const std::exception& e) {
+        fail(e);
+    }
+}
+
+void ResultFolder::Pending::close(bool syncData) {
+    try {
+        file_->close(syncData);
+    } catch (const std::exception& e) {
+        fail(e);
+    }
+}
+
+void ResultFolder::Pending::publish() {
+    try {
+        file_->publish(platform::StagedFile::FolderSync::Later);
     } catch (const std::exception& e) {
         fail(e);
     }

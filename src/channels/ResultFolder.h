@@ -22,10 +22,11 @@ public:
 
     // Writes one whole file, replacing any file of that name.
     void writeFile(const std::string& name, std::string_view content);
-    // As writeFile(), but the new name is durable only after the next syncNames().
-    void writeFileSyncingLater(const std::string& name, std::string_view content);
     // Makes the names of the files written since durable; throws with the reason alone.
     void syncNames() const;
+    // Makes the data of the files closed unsynced (Pending::close(false)) durable; throws with the
+    // reason alone.
+    void syncData() const;
 
     // A file written in pieces; it appears when commit() succeeds and is removed otherwise.
     class Pending {
@@ -34,6 +35,10 @@ public:
         ~Pending();
         void write(std::string_view bytes);
         void commit(bool syncFolderNow = true);
+        // commit() in steps, for a group under one syncData() (see platform::StagedFile).
+        void close(bool syncData);
+        void publish();
+        const std::string& name() const { return name_; }
 
     private:
         [[noreturn]] void fail(const std::exception& e) const;

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quillory {
 
@@ -15,6 +17,15 @@ public:
     virtual std::optional<std::string> find(const std::string& chart) = 0;
     // Replaces the message of chart, or adds a record for it.
     virtual void store(const std::string& chart, const std::string& message) = 0;
+    struct SentMessage {
+        std::string_view chart, message;
+    };
+    // store() for many charts in one go; a chart named twice keeps its last message. The
+    // default stores them one by one.
+    virtual void storeAll(const std::vector<SentMessage>& sent) {
+        for (const SentMessage& s : sent)
+            store(std::string(s.chart), std::string(s.message));
+    }
     // Forgets every chart, so that the next cycle is a first run.
     virtual void clear() = 0;
 };

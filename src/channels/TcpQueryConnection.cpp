@@ -4,6 +4,7 @@
 #include "platform/net/SocketDescriptor.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTimerEvent>
 #include <array>
 
@@ -16,9 +17,9 @@ constexpr qint64 kReadChunk = 64 * 1024;
 
 } // namespace
 
-TcpQueryConnection::TcpQueryConnection(qintptr descriptor, QueryLog& log,
+TcpQueryConnection::TcpQueryConnection(qintptr descriptor, QueryLog& log, QueryLogBatch& batch,
                                        const ChannelErrorSink& onError, QObject* parent)
-    : QObject(parent), socket_(this), log_(log), onError_(onError) {
+    : QObject(parent), socket_(this), log_(log), batch_(batch), onError_(onError) {
     if (!socket_.setSocketDescriptor(descriptor)) {
         platform::closeSocketDescriptor(descriptor); // not adopted, so nobody else closes it
         if (onError_)
@@ -90,30 +91,37 @@ void TcpQueryConnection::finishFrame() {
     done_ = true;
     if (!HasCompleteFrame(text_.text())) // an end marker without a start byte
         return finishInvalid();
-    const FrameAnswer answer = answerFrame(text_.text());
-    // The record comes first: when it cannot be written, nothing is sent.
-    if (!answer.isQuery ||
-        !logOrReport([&] { log_.answered(peer_, answer.reply, answer.logResult); }))
+    FrameAnswer answer = answerFrame(text_.text());
+    if (!answer.isQuery)
         return end();
-    socket_.write(answer.reply.data(), qint64(answer.reply.size()));
-    endAfterReply();
+    auto record = log_.answeredRecord(peer_, answer.reply, answer.logResult);
+    if (!record) // logging is off
+        return reply(answer.reply);
+    logThenReply(std::move(*record), std::move(answer.reply));
 }
 
 void TcpQueryConnection::finishInvalid() {
     done_ = true;
-    logOrReport([&] { log_.invalid(peer_, text_.text()); });
-    end();
+    logThenReply(log_.invalidRecord(peer_, text_.text()), {});
 }
 
-bool TcpQueryConnection::logOrReport(const std::function<void()>& append) {
-    try {
-        append();
-        return true;
-    } catch (const std::exception& e) {
-        if (onError_)
-            onError_("TCP query from " + peer_ + ": " + e.what());
-        return false;
-    }
+void TcpQueryConnection::logThenReply(LogRecord record, std::string answer) {
+    deadline_.stop(); // the batch is written before the event loop takes another turn
+    batch_.add(std::move(record),
+               [self = QPointer(this), answer = std::move(answer)](const std::string* error) {
+                   if (!self)
+                       return;
+                   if (error && self->onError_)
+                       self->onError_("TCP query from " + self->peer_ + ": " + *error);
+                   if (error || answer.empty())
+                       return self->end();
+                   self->reply(answer);
+               });
+}
+
+void TcpQueryConnection::reply(const std::string& reply) {
+    socket_.write(reply.data(), qint64(reply.size()));
+    endAfterReply();
 }
 
 void TcpQueryConnection::end() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/QueryLog.h"
+#include "channels/QueryLogBatch.h"
 #include "channels/TcpRequestText.h"
 
 #include <QBasicTimer>
@@ -15,8 +16,9 @@ public:
     // A silent or slow peer gets this long from accept to a complete frame.
     static constexpr int kDeadlineMs = 5000;
 
-    TcpQueryConnection(qintptr descriptor, QueryLog& log, const ChannelErrorSink& onError,
-                       QObject* parent);
+    // Records go through batch, which writes those of one pass of the event loop together.
+    TcpQueryConnection(qintptr descriptor, QueryLog& log, QueryLogBatch& batch,
+                       const ChannelErrorSink& onError, QObject* parent);
     ~TcpQueryConnection() override;
 
 protected:
@@ -27,7 +29,10 @@ private:
     void peerGone();
     void finishFrame();
     void finishInvalid();
-    bool logOrReport(const std::function<void()>& append);
+    // Sends the reply (none when empty) once record is written; a record that cannot be written
+    // is reported and nothing is sent.
+    void logThenReply(LogRecord record, std::string reply);
+    void reply(const std::string& reply);
     void end();
     void endAfterReply();
 
@@ -36,6 +41,7 @@ private:
     TcpRequestText text_;
     std::string peer_;
     QueryLog& log_;
+    QueryLogBatch& batch_;
     const ChannelErrorSink& onError_;
     bool done_ = false; // the exchange is decided; what follows is only closing
 };

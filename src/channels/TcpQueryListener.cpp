@@ -15,7 +15,15 @@ constexpr int kAcceptRetryMs = 100;
 
 TcpQueryListener::TcpQueryListener(TransferLog& log, const LoggingSwitch& logging,
                                    std::string settingsPath, ChannelErrorSink onError)
-    : log_(log, logging, std::move(settingsPath)), onError_(std::move(onError)) {
+    : log_(log, logging, std::move(settingsPath)),
+      batch_(log_,
+             [this] {
+                 // Queued behind the events of this pass, so the connections that complete in it
+                 // share one append.
+                 QMetaObject::invokeMethod(
+                     this, [this] { batch_.flush(); }, Qt::QueuedConnection);
+             }),
+      onError_(std::move(onError)) {
     // Many clients connecting at once must not find the queue full.
     setListenBacklogSize(1024);
     connect(this, &QTcpServer::acceptError, this, [this] { acceptFailed(); });
@@ -24,6 +32,7 @@ TcpQueryListener::TcpQueryListener(TransferLog& log, const LoggingSwitch& loggin
 TcpQueryListener::~TcpQueryListener() {
     // The connections use log_, which goes before QObject deletes the children.
     close();
+    batch_.drop(); // those exchanges never got their replies, so they are not answered ones
     const QObjectList kids = children();
     for (QObject* child : kids) {
         if (auto* connection = dynamic_cast<TcpQueryConnection*>(child))
@@ -33,7 +42,7 @@ TcpQueryListener::~TcpQueryListener() {
 
 void TcpQueryListener::incomingConnection(qintptr descriptor) {
     acceptFailing_ = false;
-    new TcpQueryConnection(descriptor, log_, onError_, this);
+    new TcpQueryConnection(descriptor, log_, batch_, onError_, this);
 }
 
 void TcpQueryListener::acceptFailed() {

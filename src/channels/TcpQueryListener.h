@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/QueryLog.h"
+#include "channels/QueryLogBatch.h"
 
 #include <QTcpServer>
 
@@ -21,6 +22,7 @@ private:
     void acceptFailed();
 
     QueryLog log_;
+    QueryLogBatch batch_;
     ChannelErrorSink onError_;
     bool acceptFailing_ = false;
 };

@@ -38,16 +38,36 @@ std::string DbfTransferLog::pathBeside(const std::string& settingsPath) {
 void DbfTransferLog::AppendLogRecord(const std::string& transType, const std::string& recPort,
                                      const std::string& repPort, const std::string& request,
                                      const std::string& result) {
+    AppendLogRecords({{transType, recPort, repPort, request, result}});
+}
+
+void DbfTransferLog::AppendLogRecords(const std::vector<LogRecord>& records) {
+    if (records.empty())
+        return;
     // All under the lock: deleteAllRecords() replaces the table object, and appends from several
     // threads take their times in the order they are written.
     const std::lock_guard lock(mutex_);
+    const std::string logTime = hasLogTime() ? clock_.now().toSqlText() : std::string();
+    if (records.size() == 1) {
+        table_->append(valuesOf(records.front(), logTime));
+        return;
+    }
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(records.size());
+    for (const LogRecord& r : records)
+        rows.push_back(valuesOf(r, logTime));
+    table_->appendAll(rows);
+}
+
+std::vector<std::string> DbfTransferLog::valuesOf(const LogRecord& r,
+                                                  const std::string& logTime) const {
     std::vector<std::string> values(table_->fields().size());
-    const std::string* texts[] = {&transType, &recPort, &repPort, &request, &result};
+    const std::string* texts[] = {&r.transType, &r.recPort, &r.repPort, &r.request, &r.result};
     for (std::size_t i = 0; i < fields_.size(); ++i)
         values[fields_[i]] = *texts[i];
     if (hasLogTime())
-        values[logTime_] = clock_.now().toSqlText();
-    table_->append(values);
+        values[logTime_] = logTime;
+    return values;
 }
 
 void DbfTransferLog::deleteAllRecords() {

@@ -36,6 +36,8 @@ public:
     void AppendLogRecord(const std::string& transType, const std::string& recPort,
                          const std::string& repPort, const std::string& request,
                          const std::string& result) override;
+    // One lock and one write for the whole batch (dbase::Table::appendAll).
+    void AppendLogRecords(const std::vector<LogRecord>& records) override;
 
     // Empties the table for good: reopened exclusively, every record removed, packed, then opened
     // shared again. Throws when another program holds the table.
@@ -66,6 +68,7 @@ private:
     int logTime_ = -1;            // position of LOGTIME, -1 without it
 
     Entry entryOf(const std::vector<std::string>& values) const;
+    std::vector<std::string> valuesOf(const LogRecord& record, const std::string& logTime) const;
 };
 
 } // namespace quillory

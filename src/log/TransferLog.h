@@ -2,8 +2,15 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace quillory {
+
+// The texts of one log record.
+struct LogRecord {
+    std::string transType, recPort, repPort, request, result;
+    bool operator==(const LogRecord&) const = default;
+};
 
 // The transfer log as the channels see it. Implementations serialise appends themselves, so
 // AppendLogRecord may be called from any thread.
@@ -15,6 +22,12 @@ public:
     virtual void AppendLogRecord(const std::string& transType, const std::string& recPort,
                                  const std::string& repPort, const std::string& request,
                                  const std::string& result) = 0;
+    // Appends records in one go: all or none of them are in the file afterwards, in this order.
+    // The default appends them one by one.
+    virtual void AppendLogRecords(const std::vector<LogRecord>& records) {
+        for (const LogRecord& r : records)
+            AppendLogRecord(r.transType, r.recPort, r.repPort, r.request, r.result);
+    }
 };
 
 // The logging switch (Logging > On / Off). It decides only whether answered queries are logged;

@@ -96,11 +96,16 @@ public:
     // Gives the file the name to, replacing what is there, and syncs the folder: renameReplacing()
     // and syncFolderOf() of FileSystem.h. The file stays open under its new name.
     void renameTo(const std::string& to);
+    // renameTo() the name of replaced, whose file this one takes the place of. replaced stays open
+    // on the old file where the system can rename over an open file; elsewhere (Windows without
+    // POSIX renames: Wine, FAT, older systems) it is closed for the rename, and opened again
+    // when the rename fails.
+    void renameOver(File& replaced);
 
     // Gives this new file the permissions and owner of the file at path, ahead of a rename that
     // makes it replace that file. Nothing to do when path is missing. False when they cannot be
-    // given; an owner only root may give away stays ours. Windows carries a replaced file's
-    // permissions over in replaceKeepingPermissions(), so there is nothing to do here.
+    // given; an owner only root may give away stays ours. On Windows a new file takes the
+    // permissions its folder passes on, and this does nothing.
     bool takePermissionsOf(const std::string& path);
 
     // Locks of one byte, held by this open file: two files open on one path exclude each other

@@ -42,13 +42,11 @@ bool mayWriteOrCreate(const std::string& path);
 std::string resolvedPath(const std::string& path);
 
 // Gives the file at from the name to in one step, replacing what is there: a reader of to finds
-// the old file or the new one, never none, even while a file open on the old one stays open.
-// Throws FileError "Cannot rename <from> to <to>: <reason>".
+// the old file or the new one, never none. Throws FileError "Cannot rename <from> to <to>:
+// <reason>". Windows refuses to replace a file that is open (unless NTFS does it with POSIX
+// semantics), so there a rename that finds to in use is tried again for up to two seconds: other
+// programs' reads of a small file end well within that.
 void renameReplacing(const std::string& from, const std::string& to);
-// As renameReplacing(), and the file keeps the permissions of the one it replaces: on Linux
-// File::takePermissionsOf() gave them to from before; Windows' ReplaceFileW carries the
-// replaced file's access rules and attributes over.
-void replaceKeepingPermissions(const std::string& from, const std::string& to);
 // Gives the file at from the name to unless something is there already, then removes the name
 // from in any case. Throws FileError "<to> already exists" (cause Exists) or
 // "Cannot create <to>: <reason>". The folder is synced, as by syncFolderOf().
@@ -58,6 +56,16 @@ void renameAsNew(const std::string& from, const std::string& to);
 // renames. A file system that cannot sync a folder counts as done. Throws FileError whose step
 // is "cannot open the folder to sync it" or "cannot sync the folder".
 void syncFolder(const std::string& folder);
+// Puts on disk the data of every file on the file system that holds folder, files closed without
+// a sync among them: one journal commit however many files it covers (Linux: syncfs()). Throws
+// FileError whose step is "cannot open the folder to sync it" or kSyncFileSystemStep. Windows
+// offers no such call to a program without administrator rights: there it does nothing, and
+// syncFileSystemCoversClosedFiles() is false.
+inline constexpr const char* kSyncFileSystemStep = "cannot sync the file system";
+void syncFileSystem(const std::string& folder);
+// False where a file must be synced before it is closed, syncFileSystem() being no help.
+bool syncFileSystemCoversClosedFiles();
+
 // syncFolder() of the folder that holds path, for a rename that is already done: a failure only
 // weakens its durability, so it is not reported.
 void syncFolderOf(const std::string& path) noexcept;

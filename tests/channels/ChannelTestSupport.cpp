@@ -9,6 +9,19 @@
 #include <gtest/gtest.h>
 #include <regex>
 
+namespace quillory {
+
+void PrintTo(const LogRecord& record, std::ostream* out) {
+    constexpr std::size_t kShown = 80;
+    *out << "{" << record.transType << ", " << record.recPort << ", " << record.repPort << ", "
+         << ::testing::PrintToString(record.request.substr(0, kShown));
+    if (record.request.size() > kShown)
+        *out << "... (" << record.request.size() << " bytes)";
+    *out << ", " << record.result << "}";
+}
+
+} // namespace quillory
+
 namespace quillory::test {
 
 namespace {
@@ -41,15 +54,6 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         QThread::msleep(2);
     }
     return done();
-}
-
-void PrintTo(const LogRecord& record, std::ostream* out) {
-    constexpr std::size_t kShown = 80;
-    *out << "{" << record.transType << ", " << record.recPort << ", " << record.repPort << ", "
-         << ::testing::PrintToString(record.request.substr(0, kShown));
-    if (record.request.size() > kShown)
-        *out << "... (" << record.request.size() << " bytes)";
-    *out << ", " << record.result << "}";
 }
 
 std::optional<std::size_t> receivedBytesNote(const std::string& request) {

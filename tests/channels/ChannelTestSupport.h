@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
-namespace quillory::test {
-
-struct LogRecord {
-    std::string transType, recPort, repPort, request, result;
-    bool operator==(const LogRecord&) const = default;
-};
+namespace quillory {
 // Shows a record in a failure message, with a long request cut short.
 void PrintTo(const LogRecord& record, std::ostream* out);
+} // namespace quillory
+
+namespace quillory::test {
 
 // Keeps the records in memory; can be told to refuse appends.
 class FakeTransferLog : public TransferLog {

@@ -2,6 +2,7 @@
 #include "channels/NetworkShareCycle.h"
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/LocalTables.h"
+#include "platform/dbase/Table.h"
 #include "platform/files/LockFile.h"
 #include "settings/SettingsFile.h"
 #include "support/LabInbox.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -363,6 +365,19 @@ TEST_F(NetworkShareCycleTest, CycleWaitsWhileAnotherHoldsTheLock) {
         EXPECT_TRUE(lastPull().isZero());
     }
     EXPECT_EQ(runAt(firstPull).written, 3u); // released with its holder
+}
+
+TEST(DbfSentDataTableTest, StoreAllReplacesAddsAndKeepsTheLastMessageOfAChartNamedTwice) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/ZAVPatData.dbf";
+    dbase::createSentDataTable(path);
+    DbfSentDataTable sent(path);
+    sent.store("AAA", "old A");
+    sent.storeAll({{"AAA", "new A"}, {"BBB", "first B"}, {"CCC", "C"}, {"BBB", "last B"}});
+    EXPECT_EQ(sent.find("AAA"), "new A");
+    EXPECT_EQ(sent.find("BBB"), "last B");
+    EXPECT_EQ(sent.find("CCC"), "C");
+    EXPECT_EQ(dbase::Table(path, dbase::Access::Shared).recordCount(), 3u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QTcpServer>
+#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -223,6 +224,63 @@ TEST_F(TcpQueryChannelTest, FailedLogAppendSendsNothingAndKeepsListening) {
     EXPECT_EQ(exchange(channel->port(), {framed(kQuery)}), kReply);
     ASSERT_EQ(log.records().size(), 1u);
     EXPECT_EQ(log.records()[0].transType, "Changed");
+}
+
+// Holds its first append until released, and counts the appends.
+class GatedLog : public FakeTransferLog {
+public:
+    void AppendLogRecords(const std::vector<quillory::LogRecord>& records) override {
+        std::unique_lock lock(mutex_);
+        if (calls_++ == 0) {
+            entered_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        }
+        lock.unlock();
+        FakeTransferLog::AppendLogRecords(records);
+    }
+    bool waitUntilEntered() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 5s, [this] { return entered_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    int calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false, released_ = false;
+    int calls_ = 0;
+};
+
+TEST_F(TcpQueryChannelTest, ExchangesOfOnePassShareOneAppendAndRepliesWaitForIt) {
+    GatedLog log;
+    auto channel = start(log);
+    TcpTestClient first(channel->port());
+    ASSERT_TRUE(first.send(framed(kQuery)));
+    ASSERT_TRUE(log.waitUntilEntered());
+    // While its record is being written, the first peer gets nothing, and the others queue up.
+    EXPECT_EQ(first.readUntilClosed(300ms), "");
+    EXPECT_FALSE(first.closed());
+    constexpr int kOthers = 15;
+    std::vector<std::unique_ptr<TcpTestClient>> others;
+    for (int i = 0; i < kOthers; ++i) {
+        others.push_back(std::make_unique<TcpTestClient>(channel->port()));
+        ASSERT_TRUE(others.back()->send(framed(kQuery)));
+    }
+    log.release();
+    EXPECT_EQ(first.readUntilClosed(), kReply);
+    for (auto& other : others)
+        EXPECT_EQ(other->readUntilClosed(), kReply);
+    EXPECT_EQ(log.records().size(), std::size_t(kOthers + 1));
+    EXPECT_LT(log.calls(), 1 + kOthers / 2) << "the waiting exchanges were not written together";
 }
 
 TEST_F(TcpQueryChannelTest, StartTellsWhyItIsNotListening) {

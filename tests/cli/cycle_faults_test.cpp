@@ -164,8 +164,29 @@ protected:
         });
     }
 
-    // Cycles run undisturbed until one succeeds; then every patient's current message is in.
-    void expectEveryPatientDeliveredAfterCalmCycles() {
+    // Charts whose current message has arrived but is not remembered as sent: a kill between a
+    // group's files and its records. Each with the number of messages of it that arrived.
+    std::map<std::string, std::size_t> deliveredButNotRemembered() {
+        std::map<std::string, std::string> remembered;
+        dbase::Table sent(DbfSentDataTable::pathBeside(settings), dbase::Access::Shared);
+        sent.forEach([&](const dbase::Record& record) {
+            remembered[record.values[0]] = record.values[1];
+            return true;
+        });
+        std::map<std::string, std::size_t> unrecorded;
+        for (const std::string& chart : lab.charts()) {
+            const auto it = remembered.find(chart);
+            if (lab.hasReceived(chart, current[chart]) &&
+                (it == remembered.end() || afterHeader(it->second) != afterHeader(current[chart])))
+                unrecorded[chart] = lab.messagesOf(chart).size();
+        }
+        return unrecorded;
+    }
+
+    // Cycles run undisturbed until one succeeds; then every patient's current message is in,
+    // and those delivered without their records were sent again.
+    void expectEveryPatientDeliveredAfterCalmCycles(
+        const std::map<std::string, std::size_t>& unrecorded = {}) {
         int code = -1;
         for (int i = 0; i < 3 && code != 0; ++i)
             code = runCycle();
@@ -173,6 +194,9 @@ protected:
         expectRecordsOnlyOfDeliveredMessages();
         for (const auto& [chart, message] : current)
             EXPECT_TRUE(lab.hasReceived(chart, message)) << chart << " was lost";
+        for (const auto& [chart, count] : unrecorded)
+            EXPECT_GT(lab.messagesOf(chart).size(), count)
+                << chart << " arrived without its records and was not sent again";
     }
 
     test::PracticeBuilder practice;
@@ -188,6 +212,7 @@ TEST_F(CycleFaults, KilledCyclesNeverLoseAPatient) {
     addPatients(2000);
     std::mt19937 random(7);
     int killed = 0;
+    std::size_t unrecordedSeen = 0;
     for (int round = 0; round < 24; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (round > 0)
@@ -197,10 +222,13 @@ TEST_F(CycleFaults, KilledCyclesNeverLoseAPatient) {
         ::kill(child.pid, SIGKILL);
         killed += finish(child) == -1;
         expectRecordsOnlyOfDeliveredMessages();
-        if (round % 3 == 2)
-            expectEveryPatientDeliveredAfterCalmCycles();
+        const auto unrecorded = deliveredButNotRemembered();
+        unrecordedSeen += unrecorded.size();
+        if (round % 3 == 2 || !unrecorded.empty())
+            expectEveryPatientDeliveredAfterCalmCycles(unrecorded);
     }
     EXPECT_GE(killed, 12) << "too few cycles were killed while they worked";
+    RecordProperty("DeliveredButNotRemembered", int(unrecordedSeen));
 }
 
 TEST_F(CycleFaults, TwoCyclesStartedAtOnceLoseNothingAndRememberEachChartOnce) {

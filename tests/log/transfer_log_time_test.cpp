@@ -17,8 +17,8 @@ struct LogFile {
     std::string path = dir.file("log.dbf");
 };
 
-// A log made now gets the time of each append; one from an older installation keeps its five
-// fields and is written as it is.
+// A log made now gets the time of each append (a batch has one); one from an older installation
+// keeps its five fields and is written as it is.
 TEST(TransferLogTime, EachAppendCarriesTheTimeWhenTheTableHasLOGTIME) {
     struct Case {
         const char* name;
@@ -28,7 +28,8 @@ TEST(TransferLogTime, EachAppendCarriesTheTimeWhenTheTableHasLOGTIME) {
     const std::vector<Case> cases = {
         {"made by init-tables",
          dbase::logTableFields(),
-         {"2024-02-29 23:59:58", "2024-03-01 00:00:00"}},
+         {"2024-02-29 23:59:58", "2024-03-01 00:00:00", "2024-03-01 00:00:01",
+          "2024-03-01 00:00:01"}},
         {"older installation", dbase::logTableFieldsWithoutTime(), {}},
     };
     for (const Case& c : cases) {
@@ -41,6 +42,9 @@ TEST(TransferLogTime, EachAppendCarriesTheTimeWhenTheTableHasLOGTIME) {
         log.AppendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY", "first");
         clock.set({2024, 3, 1, 0, 0, 0, 0});
         log.AppendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY", "second");
+        clock.set({2024, 3, 1, 0, 0, 1, 0});
+        log.AppendLogRecords({{"Network", "req", "res", "AAA", "third"},
+                              {"Network", "req", "res", "BBB", "fourth"}});
 
         std::vector<std::string> results, times;
         log.forEach([&](const DbfTransferLog::Entry& e) {
@@ -48,7 +52,7 @@ TEST(TransferLogTime, EachAppendCarriesTheTimeWhenTheTableHasLOGTIME) {
             if (!e.logTime.empty())
                 times.push_back(e.logTime);
         });
-        EXPECT_EQ(results, (std::vector<std::string>{"first", "second"}));
+        EXPECT_EQ(results, (std::vector<std::string>{"first", "second", "third", "fourth"}));
         EXPECT_EQ(times, c.times);
 
         // What another reader of the file sees, by the field's name.

@@ -1,6 +1,8 @@
 #include "dbase_TestFiles.h"
 
+#include "core/AsciiCase.h"
 #include "core/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/files/FileLookup.h"
 #include "platform/files/LockFile.h"
 #include "platform/files/StagedFile.h"
@@ -9,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 namespace quillory::platform {
 namespace {
@@ -21,13 +22,15 @@ TEST(FileLookup, FindsTablesIgnoringLetterCaseInAFolderNamedInWindows1252) {
     TempFolder root;
     const std::string folder = root.file("Praxis M\xDCLLER");
     std::filesystem::create_directory(folder);
-    std::ofstream(folder + "/MWPAT.ADT") << "x";
-    // Windows' own file names ignore letter case, so there the name asked for is the file too.
-    const auto isTheTable = [&](const std::optional<std::string>& found) {
-        return found && std::filesystem::equivalent(*found, folder + "/MWPAT.ADT");
+    const std::string table = folder + "/MWPAT.ADT";
+    std::ofstream(table) << "x";
+    // The name on disk, or where names ignore letter case (Windows) the name asked for.
+    const auto namesTheTable = [&](const std::optional<std::string>& found) {
+        return found && ascii::equalsIgnoringCase(*found, table) &&
+               fileKind(*found) == FileKind::Regular;
     };
-    EXPECT_TRUE(isTheTable(findFileIgnoringCase(folder, "mwpat.adt")));
-    EXPECT_TRUE(isTheTable(findFileIgnoringCase(folder + "/", "MWPAT.ADT")));
+    EXPECT_TRUE(namesTheTable(findFileIgnoringCase(folder, "mwpat.adt")));
+    EXPECT_TRUE(namesTheTable(findFileIgnoringCase(folder + "/", "MWPAT.ADT")));
     EXPECT_FALSE(findFileIgnoringCase(folder, "mwcas.adt"));
     EXPECT_EQ(fileBeside(folder + "/quillory.NFO", "log.dbf"), folder + "/log.dbf");
 }

@@ -20,8 +20,8 @@ bool isCharacterType(FieldType type) {
 
 std::unique_ptr<ByteSource> openMemoFile(const std::string& tablePath) {
     const std::string wanted = memoPathFor(tablePath);
-    const auto found = platform::findFileIgnoringCase(platform::fileBeside(wanted, ""),
-                                                      platform::fileNameOf(wanted));
+    const auto found =
+        platform::findFileIgnoringCase(platform::folderOf(wanted), platform::fileNameOf(wanted));
     if (!found)
         throw Error(tablePath + " has memo fields, but its memo file " + wanted +
                     " does not exist.");

@@ -2,7 +2,6 @@
 
 #include "core/Error.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,9 +70,6 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
     } catch (const platform::FileError& e) {
         if (e.cause() == Cause::Missing || e.cause() == Cause::FileInPath)
             throw Error(path + " does not exist.");
-        // Windows refuses to open a folder as a file ("Access denied"), which would mislead.
-        if (platform::fileKind(path) == platform::FileKind::Folder)
-            throw Error(path + " is not a file.");
         throw Error(path + " cannot be read: " + e.reason());
     }
     if (!isRegularFile(file))

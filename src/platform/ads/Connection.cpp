@@ -45,7 +45,7 @@ std::string resolveDictionary(const std::string& path) {
     if (platform::exists(path))
         return path;
     const auto found =
-        platform::findFileIgnoringCase(platform::fileBeside(path, ""), platform::fileNameOf(path));
+        platform::findFileIgnoringCase(platform::folderOf(path), platform::fileNameOf(path));
     return found ? *found : path;
 }
 
@@ -54,7 +54,7 @@ std::string folderOfDictionary(const std::string& path) {
         throw Error("The data dictionary " + path + " does not exist.");
     if (!platform::mayRead(path))
         throw Error("The data dictionary " + path + " cannot be read.");
-    const std::string folder = platform::fileBeside(path, "");
+    const std::string folder = platform::folderOf(path);
     return folder.empty() ? "." : folder;
 }
 

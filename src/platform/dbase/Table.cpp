@@ -280,7 +280,7 @@ platform::File Table::Impl::writeReplacement(const std::string& bytes) {
         file.sync();
         if (!tryLockByte(file, kOpenLockByte, LockKind::Write))
             fail("cannot lock the new table file " + temporary);
-        file.renameTo(path);
+        file.renameOver(dbf);
         return file;
     } catch (...) {
         platform::removeFile(temporary);
@@ -456,21 +456,31 @@ std::vector<std::uint32_t> Table::unmarkedRecords() {
 }
 
 std::optional<std::uint32_t> Table::find(int field, std::string_view key) {
+    return findAll(field, {&key, 1}).front();
+}
+
+std::vector<std::optional<std::uint32_t>> Table::findAll(int field,
+                                                         std::span<const std::string_view> keys) {
     std::lock_guard guard(d->mutex);
     d->requireField(field, FieldType::Character);
     DataLock lock(d->dbf, LockKind::Read);
     d->refresh();
-    const std::string wanted(normaliseKey(key, d->layout.fields[field].width));
     KeyIndex& index = d->indexes[field];
     d->catchUp(field, index);
-    std::optional<std::uint32_t> hit = index.find(wanted);
-    if (hit && !d->holds(*hit, field, wanted)) {
-        // Another program changed the record in place; start the index afresh.
-        index.clear();
-        d->catchUp(field, index);
-        hit = index.find(wanted);
+    std::vector<std::optional<std::uint32_t>> hits;
+    hits.reserve(keys.size());
+    for (const std::string_view key : keys) {
+        const std::string wanted(normaliseKey(key, d->layout.fields[field].width));
+        std::optional<std::uint32_t> hit = index.find(wanted);
+        if (hit && !d->holds(*hit, field, wanted)) {
+            // Another program changed the record in place; start the index afresh.
+            index.clear();
+            d->catchUp(field, index);
+            hit = index.find(wanted);
+        }
+        hits.push_back(hit);
     }
-    return hit;
+    return hits;
 }
 
 void Table::replaceMemo(std::uint32_t number, int field, std::string_view value) {

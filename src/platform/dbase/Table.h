@@ -77,6 +77,9 @@ public:
     // key to the field's width (as storing it would). Uses an index kept in memory, built on the
     // first lookup on that field and kept up to date.
     std::optional<std::uint32_t> find(int field, std::string_view key);
+    // find() for many keys under one lock.
+    std::vector<std::optional<std::uint32_t>> findAll(int field,
+                                                      std::span<const std::string_view> keys);
 
     // Gives a memo field of a record a new value. The new value is written to new blocks and the
     // record then points at it, so a crash leaves the old or the new value, never a mix.

@@ -39,13 +39,20 @@ std::string fileNameOf(const std::string& path) {
     return path.substr(lastPartAt(path));
 }
 
+std::string folderOf(const std::string& path) {
+    std::string folder = path.substr(0, lastPartAt(path));
+    while (folder.size() > 1 && isPathSeparator(folder.back()) && folder[folder.size() - 2] != ':')
+        folder.pop_back();
+    return folder;
+}
+
 std::optional<std::string> findFileIgnoringCase(const std::string& folder, std::string_view name) {
     // One stat() for the usual exact match: this runs before every message that is built.
     const std::string exact = withTrailingSeparator(folder) + std::string(name);
     if (isRegularFile(exact))
         return exact;
-    // Paths are bytes and never pass through a text conversion: a folder named in Windows-1252
-    // must still be found.
+    // Names are compared as bytes, the case of ASCII letters aside: a folder named in
+    // Windows-1252 must still be found.
     for (const std::string& entry : folderEntries(folder)) {
         if (!ascii::equalsIgnoringCase(entry, name))
             continue;

@@ -19,6 +19,9 @@ std::string fileBeside(const std::string& path, const std::string& name);
 
 // The last part of path: "log.dbf" of "data/log.dbf".
 std::string fileNameOf(const std::string& path);
+// The folder that holds path: "data" of "data/log.dbf", "" of "log.dbf". A root keeps its
+// separator ("/", "C:\").
+std::string folderOf(const std::string& path);
 
 // The path of the regular file called name in folder. Medisoft's data comes from Windows, where
 // "MWPAT.ADT" and "mwpat.adt" are one file, so an exact match is tried first and then a match

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/files/FileLookup.h"
 
 #include <atomic>
 #include <ctime>
@@ -15,9 +16,7 @@ constexpr std::string_view kPrefix = ".quillory-";
 constexpr std::string_view kSuffix = ".tmp";
 
 std::string pathIn(const std::string& folder, std::string_view name) {
-    if (folder.empty())
-        return std::string(name);
-    return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
+    return withTrailingSeparator(folder) + std::string(name);
 }
 
 std::string temporaryName(const std::string& name) {
@@ -65,16 +64,29 @@ void StagedFile::write(std::string_view bytes) {
 }
 
 void StagedFile::commit(FolderSync folderSync) {
+    close(true);
+    publish(folderSync);
+}
+
+void StagedFile::close(bool syncData) {
     if (!file_.isOpen())
         throw Error("the file was already closed");
     try {
-        file_.sync();
+        // Where syncData() cannot reach files already closed (Windows), each one is synced
+        // before it closes.
+        if (syncData || !syncFileSystemCoversClosedFiles())
+            file_.sync();
         // A file system may report a failed delayed write only at close.
         File file = std::move(file_);
         file.close();
     } catch (const FileError& e) {
         throw Error(e.reason());
     }
+}
+
+void StagedFile::publish(FolderSync folderSync) {
+    if (file_.isOpen() || committed_)
+        throw Error("the file is not closed");
     try {
         renameReplacing(temporary_, final_);
     } catch (const FileError& e) {
@@ -83,6 +95,14 @@ void StagedFile::commit(FolderSync folderSync) {
     committed_ = true;
     if (folderSync == FolderSync::Now)
         syncFolder(folder_);
+}
+
+void StagedFile::syncData(const std::string& folder) {
+    try {
+        syncFileSystem(folder);
+    } catch (const FileError& e) {
+        throw Error(e.step() == kSyncFileSystemStep ? e.reason() : e.what());
+    }
 }
 
 // The names must survive a power loss too. Some network file systems cannot sync a folder; the

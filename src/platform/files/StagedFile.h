@@ -29,6 +29,14 @@ public:
     void commit(FolderSync folderSync = FolderSync::Now);
     static void syncFolder(const std::string& folder);
 
+    // A group of files is committed in steps, so that one sync covers all of them: close(false)
+    // each, then syncData() once, then publish() each, then syncFolder() once.
+    void close(bool syncData);
+    // Makes the data of every file closed without a sync on folder's file system durable.
+    static void syncData(const std::string& folder);
+    // Renames the closed file to its final name.
+    void publish(FolderSync folderSync);
+
     // Removes temporary files that a process killed while writing left in folder, once they have
     // not been written to for maxAge. Never throws; returns how many went.
     static int removeLeftovers(const std::string& folder, std::chrono::seconds maxAge);

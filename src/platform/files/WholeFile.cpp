@@ -46,7 +46,7 @@ bool writeSyncAndClose(File& file, const std::string& target, std::string_view b
 
 bool moveOver(const std::string& from, const std::string& to) {
     try {
-        replaceKeepingPermissions(from, to);
+        renameReplacing(from, to);
         return true;
     } catch (const FileError&) {
         return false;

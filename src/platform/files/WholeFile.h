@@ -20,7 +20,8 @@ WholeFileRead readWholeFile(const std::string& path);
 
 // Replaces the file at path (following a symbolic link) by bytes so that a reader sees either
 // the old or the new content, never a part: a temporary file in the same folder is written,
-// synced and renamed over it, keeping the replaced file's permission bits and owner.
+// synced and renamed over it, keeping the replaced file's permission bits and owner (POSIX; on
+// Windows the new file has the permissions its folder passes on).
 // False when any step fails; the file is then left as it was.
 bool replaceWholeFile(const std::string& path, std::string_view bytes);
 

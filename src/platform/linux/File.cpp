@@ -166,6 +166,11 @@ void File::close() {
         fail("cannot close the file");
 }
 
+// rename(2) replaces an open file; replaced keeps the old one, locks and all.
+void File::renameOver(File& replaced) {
+    renameTo(replaced.path_);
+}
+
 bool File::takePermissionsOf(const std::string& path) {
     struct stat old {};
     if (::stat(path.c_str(), &old) != 0)

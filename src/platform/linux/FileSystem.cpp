@@ -92,11 +92,6 @@ void renameReplacing(const std::string& from, const std::string& to) {
     }
 }
 
-// The mode and owner were set on from by File::takePermissionsOf() before it was written.
-void replaceKeepingPermissions(const std::string& from, const std::string& to) {
-    renameReplacing(from, to);
-}
-
 // link() fails when the name is taken, where rename() would replace the file there.
 void renameAsNew(const std::string& from, const std::string& to) {
     const int result = ::link(from.c_str(), to.c_str());
@@ -123,6 +118,25 @@ void syncFolder(const std::string& folder) {
     ::close(dir);
     if (synced != 0 && error != EINVAL && error != EROFS)
         throw fileError("cannot sync the folder", "cannot sync the folder", error);
+}
+
+// One syncfs() also reports a write-back error of any file it covers (Linux 5.8 and later).
+void syncFileSystem(const std::string& folder) {
+    const int dir = ::open(folderOrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        const int error = errno;
+        throw fileError("cannot open the folder to sync it", "cannot open the folder to sync it",
+                        error);
+    }
+    const int synced = ::syncfs(dir);
+    const int error = errno;
+    ::close(dir);
+    if (synced != 0)
+        throw fileError(kSyncFileSystemStep, kSyncFileSystemStep, error);
+}
+
+bool syncFileSystemCoversClosedFiles() {
+    return true;
 }
 
 void syncFolderOf(const std::string& path) noexcept {

@@ -52,9 +52,11 @@ void closeHandle(std::intptr_t native) noexcept {
 File::File(std::string path, Mode mode, unsigned)
     : path_(std::move(path)), writable_(mode != Mode::ReadOnly) {
     const DWORD access = mode == Mode::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    // A folder opens for reading, as on POSIX, and is then found not to be a regular file.
+    const DWORD flags = mode == Mode::ReadOnly ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
     const HANDLE handle = ::CreateFileW(win::widePath(path_).c_str(), access,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+                                        nullptr, disposition(mode), flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw win::fileError("Cannot open " + path_, "cannot open", ::GetLastError());
     native_ = reinterpret_cast<std::intptr_t>(handle);
@@ -156,6 +158,27 @@ void File::close() {
     const std::intptr_t native = std::exchange(native_, -1);
     if (native != -1 && !::CloseHandle(handleOf(native)))
         fail("cannot close the file");
+}
+
+// Where no rename replaces an open file, the old table goes first; should the rename fail all
+// the same (another program opened the old file meanwhile), replaced is opened on it again.
+void File::renameOver(File& replaced) {
+    const std::string target = replaced.path_;
+    if (win::renameOnce(path_, target) == NO_ERROR) {
+        path_ = target;
+        return;
+    }
+    const bool wasWritable = replaced.writable_;
+    replaced = File();
+    const DWORD code = win::renameOnce(path_, target);
+    if (code != NO_ERROR) {
+        try {
+            replaced = File(target, wasWritable ? Mode::ReadWrite : Mode::ReadOnly);
+        } catch (const FileError&) {
+        }
+        win::failRename(path_, target, code);
+    }
+    path_ = target;
 }
 
 bool File::takePermissionsOf(const std::string&) {

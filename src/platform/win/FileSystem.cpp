@@ -2,6 +2,7 @@
 
 #include "platform/win/Win32Support.h"
 
+#include <chrono>
 #include <cstring>
 #include <windows.h>
 
@@ -57,13 +58,17 @@ std::wstring withoutLongPathPrefix(std::wstring path) {
     return path;
 }
 
-// The rename of POSIX semantics replaces a file that is still open elsewhere, as rename(2)
-// does; MoveFileExW() refuses that. NTFS has it since Windows 10 1709.
+} // namespace
+
+namespace win {
+
+// The rename of POSIX semantics replaces a file that is still open, as rename(2) does, where
+// MoveFileExW() fails; NTFS has it since Windows 10 1709.
 bool renameOverOpenFile(const std::string& from, const std::string& to) {
     const Handle file(from, DELETE | SYNCHRONIZE);
     if (!file.ok())
         return false;
-    const std::wstring target = win::widePath(to);
+    const std::wstring target = widePath(to);
     const std::size_t nameBytes = target.size() * sizeof(wchar_t);
     std::string buffer(sizeof(FILE_RENAME_INFO) + nameBytes, '\0');
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -74,11 +79,23 @@ bool renameOverOpenFile(const std::string& from, const std::string& to) {
     return ::SetFileInformationByHandle(file.get(), kFileRenameInfoEx, info, DWORD(buffer.size()));
 }
 
-[[noreturn]] void failRename(const std::string& from, const std::string& to, DWORD code) {
-    throw win::fileError("Cannot rename " + from + " to " + to, "cannot rename", code);
+unsigned long renameOnce(const std::string& from, const std::string& to) {
+    if (::MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return NO_ERROR;
+    const DWORD code = ::GetLastError();
+    return isInUse(code) && renameOverOpenFile(from, to) ? NO_ERROR : code;
 }
 
-} // namespace
+bool isInUse(unsigned long code) {
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+}
+
+[[noreturn]] void failRename(const std::string& from, const std::string& to, unsigned long code) {
+    throw fileError("Cannot rename " + from + " to " + to, "cannot rename", code);
+}
+
+} // namespace win
 
 bool isPathSeparator(char c) {
     return c == '/' || c == '\\';
@@ -167,38 +184,18 @@ std::string resolvedPath(const std::string& path) {
     }
 }
 
+// A reader holds a small file open for a moment at a time, so the gap between two reads comes
+// soon; the first attempts only yield, and later ones wait a millisecond.
 void renameReplacing(const std::string& from, const std::string& to) {
-    if (::MoveFileExW(win::widePath(from).c_str(), win::widePath(to).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return;
-    const DWORD code = ::GetLastError();
-    if ((code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) &&
-        renameOverOpenFile(from, to))
-        return;
-    failRename(from, to, code);
-}
-
-// ReplaceFileW() keeps the replaced file's access rules and attributes, where a rename would
-// give the new file those its folder passes on. It renames in one step too. Without a backup
-// name it may fail having removed the replaced file (ERROR_UNABLE_TO_MOVE_REPLACEMENT); the new
-// file is then moved to the free name.
-void replaceKeepingPermissions(const std::string& from, const std::string& to) {
-    if (kindOf(attributesOf(to)) == FileKind::Missing) {
-        renameReplacing(from, to);
-        return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int attempt = 0;; ++attempt) {
+        const DWORD code = win::renameOnce(from, to);
+        if (code == NO_ERROR)
+            return;
+        if (!win::isInUse(code) || std::chrono::steady_clock::now() >= end)
+            win::failRename(from, to, code);
+        ::Sleep(attempt < 100 ? 0 : 1);
     }
-    const std::wstring wideFrom = win::widePath(from);
-    const std::wstring wideTo = win::widePath(to);
-    if (::ReplaceFileW(wideTo.c_str(), wideFrom.c_str(), nullptr,
-                       REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                       nullptr))
-        return;
-    const DWORD code = ::GetLastError();
-    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-        renameReplacing(from, to);
-        return;
-    }
-    failRename(from, to, code);
 }
 
 void renameAsNew(const std::string& from, const std::string& to) {
@@ -217,5 +214,12 @@ void renameAsNew(const std::string& from, const std::string& to) {
 void syncFolder(const std::string&) {}
 
 void syncFolderOf(const std::string&) noexcept {}
+
+// Only a volume handle can flush a whole volume, and opening one takes administrator rights.
+void syncFileSystem(const std::string&) {}
+
+bool syncFileSystemCoversClosedFiles() {
+    return false;
+}
 
 } // namespace quillory::platform

@@ -32,4 +32,12 @@ bool readIdentity(void* handle, std::optional<FileIdentity>& identity);
 // "<message>: <the system's text for code>", with the cause that code stands for.
 FileError fileError(const std::string& message, const std::string& step, unsigned long code);
 
+// One attempt to give the file at from the name to, replacing what is there: MoveFileExW(), then
+// a POSIX-semantics rename when the file there is in use. NO_ERROR, or the error of MoveFileExW().
+unsigned long renameOnce(const std::string& from, const std::string& to);
+// Whether a rename failed because the file it would replace is open (Windows, not POSIX).
+bool isInUse(unsigned long code);
+// Throws FileError "Cannot rename <from> to <to>: <reason>".
+[[noreturn]] void failRename(const std::string& from, const std::string& to, unsigned long code);
+
 } // namespace quillory::platform::win
