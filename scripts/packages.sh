@@ -9,6 +9,12 @@ QUILLORY_BUILD_PACKAGES=(
 QUILLORY_TEST_PACKAGES=(
     libgtest-dev python3 python3-hl7 python3-dbfread python3-dbf socat poppler-utils
 )
+# The Windows build of the widget-free layers (scripts/test-windows): MinGW-w64, GoogleTest's
+# sources, and Wine to run the tests. SQLite's amalgamation comes from the npm registry, with the
+# machine's npm.
+QUILLORY_WINDOWS_PACKAGES=(
+    cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64
+)
 
 # Installs those of the given packages that are missing. As root it names them in one line and
 # installs them without apt's progress, which it shows only when the installation fails. As

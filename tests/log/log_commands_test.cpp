@@ -5,8 +5,8 @@
 #include "platform/dbase/Table.h"
 #include "settings/SettingsFile.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -25,7 +25,7 @@ public:
 class LogCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings = dir.path().toStdString() + "/quillory.NFO";
+        settings = dir.file("quillory.NFO");
         dbase::createLogTable(DbfTransferLog::pathBeside(settings));
         log = std::make_unique<DbfTransferLog>(DbfTransferLog::pathBeside(settings));
         commands = std::make_unique<LogCommands>(settings, *log, logging, menu, dialogs);
@@ -39,7 +39,7 @@ protected:
     }
     std::string setting() { return SettingsFile(settings).ReadString("Options", "Logging", "?"); }
 
-    QTemporaryDir dir;
+    test::TempFolder dir;
     std::string settings;
     std::unique_ptr<DbfTransferLog> log;
     LoggingSwitch logging;

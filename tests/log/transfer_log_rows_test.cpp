@@ -1,9 +1,9 @@
 #include "core/Endian.h"
 #include "log/DbfTransferLog.h"
 #include "log/TransferLogRows.h"
+#include "support/TempFolder.h"
 #include "support/TestLogs.h"
 
-#include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using Entry = DbfTransferLog::Entry;
 
 class TransferLogRowsTest : public ::testing::Test {
 protected:
-    std::string path() const { return dir.path().toStdString() + "/log.dbf"; }
+    std::string path() const { return dir.file("log.dbf"); }
 
     // Writes flag as the first byte of record number (another program's DELETE, or damage).
     void setFlag(std::uint32_t number, char flag) {
@@ -28,7 +28,7 @@ protected:
         file.put(flag);
     }
 
-    QTemporaryDir dir;
+    test::TempFolder dir;
 };
 
 TEST_F(TransferLogRowsTest, ListsTheRecordsWhenMadeAndReadsEachWhenAskedFor) {

@@ -3,8 +3,8 @@
 #include "platform/dbase/CreateTable.h"
 #include "platform/dbase/LocalTables.h"
 #include "platform/dbase/Table.h"
+#include "support/TempFolder.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -13,8 +13,8 @@ namespace quillory {
 namespace {
 
 struct LogFile {
-    QTemporaryDir dir;
-    std::string path = dir.path().toStdString() + "/log.dbf";
+    test::TempFolder dir;
+    std::string path = dir.file("log.dbf");
 };
 
 // A log made now gets the time of each append (a batch has one); one from an older installation

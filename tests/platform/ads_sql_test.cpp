@@ -220,7 +220,9 @@ TEST(AdsConnection, ConnectsToDictionariesAndFolders) {
         try {
             connection.connect(c.path, "User", "any password");
             EXPECT_EQ(c.error, "");
-            EXPECT_EQ(connection.folder(), folder.path() + "/");
+            // The folder as given, with a trailing separator: on Windows "\\" or "/".
+            const std::string& got = connection.folder();
+            EXPECT_TRUE(got == folder.path() + "/" || got == folder.file("")) << got;
             for (const char* name : {"mwpat.adt", "MWPAT", "mwpat"})
                 EXPECT_EQ(connection.table(name), connection.table("MWPAT.ADT")) << name;
             EXPECT_EQ(connection.table("mwpat")->slotCount(), 1u);

@@ -3,10 +3,9 @@
 // Helpers shared by the dBASE table tests: a scratch folder, memo contents, raw file access.
 
 #include "core/Endian.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,21 +13,7 @@
 
 namespace quillory::dbase::test {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dbase-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-private:
-    std::string path_;
-};
+using quillory::test::TempFolder;
 
 // length bytes that mix HL7-like text with carriage returns and bytes that naive readers choke
 // on (0x00, 0x1A end marks, 0xFF). Bytes in avoid are left out (bytes a reader cannot carry).

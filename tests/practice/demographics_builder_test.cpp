@@ -5,8 +5,10 @@
 #include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 
-#include <QFile>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -141,7 +143,7 @@ TEST_F(DemographicsBuilder, FailuresComeBackAsText) {
     EXPECT_FALSE(build(settings, oddChart, out));
     EXPECT_EQ(out, "Chart Number \"" + oddChart + "\" Not Found!");
 
-    QFile::remove(QString::fromStdString(practice.folder() + "/mwpat.adt"));
+    std::filesystem::remove(practice.folder() + "/mwpat.adt");
     EXPECT_FALSE(build(settings, "SMIJA000", out));
     EXPECT_EQ(out, "The Practice is either missing files, or the data path for this practice is "
                    "not valid on the Practice Management System!");
@@ -151,17 +153,31 @@ TEST_F(DemographicsBuilder, DataPathWithTrailingSeparatorNamesTheSamePractice) {
     test::addWorkedExample(practice);
     practice.write();
     const std::string settings = practice.root() + "/slash.NFO";
-    QFile file(QString::fromStdString(settings));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(("[Options]\nDataPath=" + practice.folder() + "/\n").c_str());
-    file.close();
+    std::ofstream(settings, std::ios::binary) << "[Options]\nDataPath=" + practice.folder() + "/\n";
     EXPECT_EQ(message(settings, "DOEJO000").substr(0, msh.size()), msh);
+}
+
+// Medisoft data copied from Windows often has its file names in upper case.
+TEST_F(DemographicsBuilder, TableFilesNamedInUpperCaseGiveTheSameMessage) {
+    test::addWorkedExample(practice);
+    const std::string settings = practice.write();
+    const std::string before = message(settings, "SMIJA000");
+    for (const auto& entry : std::filesystem::directory_iterator(practice.folder())) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::filesystem::rename(entry.path(), entry.path().parent_path() / name);
+    }
+    ASSERT_TRUE(std::filesystem::exists(practice.folder() + "/MWPAT.ADT"));
+    const std::string after = message(settings, "SMIJA000");
+    EXPECT_EQ(after.substr(after.find('\r')), before.substr(before.find('\r')));
+    EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(DemographicsBuilder, OpeningFailureIsReportedAndEveryBuildFails) {
     test::addWorkedExample(practice);
     const std::string settings = practice.write();
-    QFile::remove(QString::fromStdString(practice.folder() + "/mwcas.adt"));
+    std::filesystem::remove(practice.folder() + "/mwcas.adt");
     std::string out;
     EXPECT_FALSE(build(settings, "SMIJA000", out));
     ASSERT_EQ(errors.messages.size(), 1u);
@@ -172,8 +188,8 @@ TEST_F(DemographicsBuilder, OpeningFailureIsReportedAndEveryBuildFails) {
 TEST_F(DemographicsBuilder, DamagedPatientTableFailsWithReadableText) {
     test::addWorkedExample(practice);
     const std::string settings = practice.write();
-    QFile table(QString::fromStdString(practice.folder() + "/mwpat.adt"));
-    ASSERT_TRUE(table.resize(table.size() - 7));
+    const std::string table = practice.folder() + "/mwpat.adt";
+    std::filesystem::resize_file(table, std::filesystem::file_size(table) - 7);
     std::string out;
     EXPECT_FALSE(build(settings, "SMIJA000", out));
     EXPECT_FALSE(out.empty());

@@ -3,8 +3,8 @@
 #include "cli/MedisoftSchema.h"
 #include "platform/ads/AdtWriter.h"
 
-#include <QDir>
-#include <QFile>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace quillory::test {
@@ -28,18 +28,15 @@ void writeTable(const std::string& path, const std::vector<ads::FieldSpec>& fiel
 }
 
 void writeFile(const std::string& path, const std::string& content) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(content.data(), qint64(content.size())) != qint64(content.size()))
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file.write(content.data(), static_cast<std::streamsize>(content.size())).flush())
         throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace
 
 PracticeBuilder::PracticeBuilder() {
-    if (!dir_.isValid())
-        throw std::runtime_error("no temporary folder");
-    QDir(dir_.path()).mkdir("practice");
+    std::filesystem::create_directory(folder());
 }
 
 void PracticeBuilder::clearRows() {
@@ -67,15 +64,15 @@ PracticeBuilder& PracticeBuilder::employer(Row row) {
 }
 
 std::string PracticeBuilder::root() const {
-    return dir_.path().toStdString();
+    return dir_.path();
 }
 std::string PracticeBuilder::folder() const {
-    return root() + "/practice";
+    return dir_.file("practice");
 }
 
 std::string PracticeBuilder::write(const std::string& extraSettings) {
     writeTables();
-    const std::string settings = root() + "/quillory.NFO";
+    const std::string settings = dir_.file("quillory.NFO");
     writeFile(settings, "[Options]\nDataPath=" + folder() + "\n" + extraSettings);
     return settings;
 }

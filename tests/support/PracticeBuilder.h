@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ads/AdtField.h"
+#include "support/TempFolder.h"
 
-#include <QTemporaryDir>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,7 +36,7 @@ public:
     std::string root() const;   // the temporary folder that holds it and the settings file
 
 private:
-    QTemporaryDir dir_;
+    TempFolder dir_;
     std::vector<Row> patients_, cases_, carriers_, employers_;
 };
 

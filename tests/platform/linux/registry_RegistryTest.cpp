@@ -1,6 +1,6 @@
 #include "platform/registry/Registry.h"
+#include "support/TempFolder.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,9 +16,9 @@ using Hive = Registry::Hive;
 namespace {
 
 TEST(Registry, ReadsStringValuesOfEachHiveFromItsOwnFile) {
-    QTemporaryDir dir;
-    const std::string user = dir.filePath("user.ini").toStdString();
-    const std::string machine = dir.filePath("machine.ini").toStdString();
+    quillory::test::TempFolder dir;
+    const std::string user = dir.file("user.ini");
+    const std::string machine = dir.file("machine.ini");
     std::ofstream(user) << "[Software\\MediSoft]\r\nRoot Data Path = C:\\MediData\\ \r\n"
                         << "Empty=\r\n[Software\\Other]\r\nSetupVer=9\r\n";
     std::ofstream(machine) << "[Software\\Quillory\\ROR Irar Medisoft]\nSetupVer=1.2\n";
@@ -45,16 +45,16 @@ TEST(Registry, ReadsStringValuesOfEachHiveFromItsOwnFile) {
 }
 
 TEST(Registry, AbsentOrUnreadableFileReadsAsAbsentAndIsNeverCreated) {
-    QTemporaryDir dir;
-    const std::string missing = dir.filePath("quillory/registry.ini").toStdString();
-    const std::string folder = dir.path().toStdString();
+    quillory::test::TempFolder dir;
+    const std::string missing = dir.file("quillory/registry.ini");
+    const std::string folder = dir.path();
     const Registry registry(missing, folder);
 
     EXPECT_EQ(registry.readString(Hive::CurrentUser, "Software\\MediSoft", "Root Data Path"),
               std::nullopt);
     EXPECT_EQ(registry.readString(Hive::LocalMachine, "Software\\MediSoft", "Root Data Path"),
               std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(dir.filePath("quillory").toStdString()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("quillory")));
 }
 
 TEST(Registry, CurrentUserFileFollowsXdgConfigHome) {

@@ -2,11 +2,13 @@
 
 #include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
+#include "support/TempFolder.h"
 
-#include <QByteArray>
-#include <QProcess>
-#include <QTemporaryFile>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
 
 namespace quillory {
 namespace {
@@ -18,23 +20,38 @@ using test::text;
 const char* const tricky[] = {"A|B",  "C^D",       "E&F",         "G~H",   "I\\J",    "K\rL",
                               "M\nN", "\xC9T\xE9", "\\F\\ a|^&~", "P^Q|R", "\\X0D\\", "Z&Y"};
 
+std::string fromHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// The fields at paths as python-hl7 reads them from message.
 std::vector<std::string> parseFields(const std::string& message,
                                      const std::vector<std::string>& paths) {
-    QTemporaryFile file;
-    EXPECT_TRUE(file.open());
-    file.write(message.data(), qint64(message.size()));
-    file.flush();
-    QStringList args{QString(QUILLORY_TESTS_DIR) + "/practice/hl7_fields.py", file.fileName()};
+    test::TempFolder folder;
+    const std::string file = folder.file("message.hl7");
+    std::ofstream(file, std::ios::binary) << message;
+    std::string command =
+        "/usr/bin/python3 " QUILLORY_TESTS_DIR "/practice/hl7_fields.py '" + file + "'";
     for (const std::string& path : paths)
-        args << QString::fromStdString(path);
-    QProcess python;
-    python.start("/usr/bin/python3", args);
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        command += " " + path;
+    FILE* pipe = ::popen(command.c_str(), "r"); // stderr goes to the test's own output
+    EXPECT_NE(pipe, nullptr);
+    if (!pipe)
+        return {};
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     std::vector<std::string> values;
-    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty())
-            values.push_back(QByteArray::fromHex(line).toStdString());
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty())
+            values.push_back(fromHex(line));
     }
     return values;
 }

@@ -1,6 +1,6 @@
 // The tables this program writes, read by other programs: dbfread, python3-dbf and LibreOffice.
 
-#include "dbase_TestFiles.h"
+#include "../dbase_TestFiles.h"
 
 #include "platform/dbase/CreateTable.h"
 #include "platform/dbase/LocalTables.h"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillory::test {
+
+// Another program started by a test, with pipes to its standard input and output; its standard
+// error is the test's. Tests use it for a second process on the same files: a holder of a lock,
+// a second writer. Throws std::runtime_error when the program cannot be started.
+class ChildProcess {
+public:
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+    ~ChildProcess(); // ends the program when it still runs
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The next line of its output without the line end; nothing once the output has ended.
+    std::optional<std::string> readLine();
+    // Ends its standard input: its next read sees the end.
+    void closeInput();
+    // Waits for the program to end and gives its exit code (-1 on Linux when a signal ended it).
+    int wait();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace quillory::test
