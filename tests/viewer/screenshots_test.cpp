@@ -32,7 +32,9 @@ TEST(ViewerScreenshots, SavedIntoTheFolderGiven) {
     std::vector<DbfTransferLog::Entry> records;
     for (int round = 0; round < 6; ++round)
         for (DbfTransferLog::Entry e : test::sampleRecords()) {
-            e.logTime.replace(11, 2, std::to_string(10 + round));
+            // The hour, digit by digit: std::string::replace draws a false -Wrestrict from GCC 12.
+            e.logTime[11] = '1';
+            e.logTime[12] = char('0' + round);
             records.push_back(e);
         }
     records[5].request = test::hl7Request(60, "LONG");
