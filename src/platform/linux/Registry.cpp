@@ -44,18 +44,6 @@ std::string Registry::filePath(Hive hive) {
     return configFolder() + "/quillory/registry.ini";
 }
 
-Registry Registry::system() {
-    return Registry(filePath(Hive::CurrentUser), filePath(Hive::LocalMachine));
-}
-
-Registry::Registry(std::string currentUserFile, std::string localMachineFile)
-    : currentUserFile_(std::move(currentUserFile)), localMachineFile_(std::move(localMachineFile)) {
-}
-
-const std::string& Registry::file(Hive hive) const {
-    return hive == Hive::CurrentUser ? currentUserFile_ : localMachineFile_;
-}
-
 std::optional<std::string> Registry::readString(Hive hive, std::string_view keyPath,
                                                 std::string_view valueName) const {
     const std::optional<std::string> bytes = readFile(file(hive));

@@ -75,18 +75,6 @@ std::string Registry::filePath(Hive hive) {
     return hive == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
 }
 
-Registry Registry::system() {
-    return Registry(filePath(Hive::CurrentUser), filePath(Hive::LocalMachine));
-}
-
-Registry::Registry(std::string currentUserFile, std::string localMachineFile)
-    : currentUserFile_(std::move(currentUserFile)), localMachineFile_(std::move(localMachineFile)) {
-}
-
-const std::string& Registry::file(Hive hive) const {
-    return hive == Hive::CurrentUser ? currentUserFile_ : localMachineFile_;
-}
-
 std::optional<std::string> Registry::readString(Hive hive, std::string_view keyPath,
                                                 std::string_view valueName) const {
     const OpenKey key(hive == Hive::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, keyPath);
