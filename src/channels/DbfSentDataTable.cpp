@@ -42,18 +42,6 @@ std::optional<std::string> DbfSentDataTable::find(const std::string& chart) {
     return table_->read(*number).values.at(dataField_);
 }
 
-void DbfSentDataTable::store(const std::string& chart, const std::string& message) {
-    const std::lock_guard lock(mutex_);
-    if (const auto number = table_->find(chartField_, chart)) {
-        table_->replaceMemo(*number, dataField_, message);
-        return;
-    }
-    std::vector<std::string> values(table_->fields().size());
-    values[chartField_] = chart;
-    values[dataField_] = message;
-    table_->append(values);
-}
-
 void DbfSentDataTable::storeAll(const std::vector<SentMessage>& sent) {
     const std::lock_guard lock(mutex_);
     std::vector<dbase::Table::MemoUpdate> updates;

@@ -23,7 +23,6 @@ public:
 
     bool isEmpty() override;
     std::optional<std::string> find(const std::string& chart) override;
-    void store(const std::string& chart, const std::string& message) override;
     // One batch of memo replacements and one batch of appends (see dbase::Table).
     void storeAll(const std::vector<SentMessage>& sent) override;
     void clear() override { ClearSentData(); }

@@ -58,10 +58,9 @@ void ResultFolder::Pending::write(std::string_view bytes) {
     }
 }
 
-void ResultFolder::Pending::commit(bool syncFolderNow) {
+void ResultFolder::Pending::commit() {
     try {
-        file_->commit(syncFolderNow ? platform::StagedFile::FolderSync::Now
-                                    : platform::StagedFile::FolderSync::Later);
+        file_->commit();
     } catch (const std::exception& e) {
         fail(e);
     }
@@ -77,7 +76,7 @@ void ResultFolder::Pending::close(bool syncData) {
 
 void ResultFolder::Pending::publish() {
     try {
-        file_->publish(platform::StagedFile::FolderSync::Later);
+        file_->publish();
     } catch (const std::exception& e) {
         fail(e);
     }

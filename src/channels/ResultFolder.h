@@ -34,7 +34,7 @@ public:
         Pending(const std::string& folder, std::string name);
         ~Pending();
         void write(std::string_view bytes);
-        void commit(bool syncFolderNow = true);
+        void commit();
         // commit() in steps, for a group under one syncData() (see platform::StagedFile).
         void close(bool syncData);
         void publish();

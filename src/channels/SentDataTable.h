@@ -15,17 +15,13 @@ public:
     virtual bool isEmpty() = 0;
     // The message last written for chart (exact, case-sensitive match), if any.
     virtual std::optional<std::string> find(const std::string& chart) = 0;
-    // Replaces the message of chart, or adds a record for it.
-    virtual void store(const std::string& chart, const std::string& message) = 0;
     struct SentMessage {
         std::string_view chart, message;
     };
-    // store() for many charts in one go; a chart named twice keeps its last message. The
-    // default stores them one by one.
-    virtual void storeAll(const std::vector<SentMessage>& sent) {
-        for (const SentMessage& s : sent)
-            store(std::string(s.chart), std::string(s.message));
-    }
+    // Replaces the message of each chart, or adds a record for it, in one go; a chart named twice
+    // keeps its last message.
+    virtual void storeAll(const std::vector<SentMessage>& sent) = 0;
+    void store(std::string_view chart, std::string_view message) { storeAll({{chart, message}}); }
     // Forgets every chart, so that the next cycle is a first run.
     virtual void clear() = 0;
 };

@@ -35,12 +35,6 @@ std::string DbfTransferLog::pathBeside(const std::string& settingsPath) {
     return platform::fileBeside(settingsPath, "log.dbf");
 }
 
-void DbfTransferLog::AppendLogRecord(const std::string& transType, const std::string& recPort,
-                                     const std::string& repPort, const std::string& request,
-                                     const std::string& result) {
-    AppendLogRecords({{transType, recPort, repPort, request, result}});
-}
-
 void DbfTransferLog::AppendLogRecords(const std::vector<LogRecord>& records) {
     if (records.empty())
         return;
@@ -48,10 +42,6 @@ void DbfTransferLog::AppendLogRecords(const std::vector<LogRecord>& records) {
     // threads take their times in the order they are written.
     const std::lock_guard lock(mutex_);
     const std::string logTime = hasLogTime() ? clock_.now().toSqlText() : std::string();
-    if (records.size() == 1) {
-        table_->append(valuesOf(records.front(), logTime));
-        return;
-    }
     std::vector<std::vector<std::string>> rows;
     rows.reserve(records.size());
     for (const LogRecord& r : records)

@@ -33,9 +33,6 @@ public:
 
     static std::string pathBeside(const std::string& settingsPath);
 
-    void AppendLogRecord(const std::string& transType, const std::string& recPort,
-                         const std::string& repPort, const std::string& request,
-                         const std::string& result) override;
     // One lock and one write for the whole batch (dbase::Table::appendAll).
     void AppendLogRecords(const std::vector<LogRecord>& records) override;
 

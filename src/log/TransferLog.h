@@ -19,15 +19,13 @@ public:
     virtual ~TransferLog() = default;
     // Appends one record and writes it to the file at once; texts longer than their field are
     // cut. Throws quillory::Error when the record cannot be written.
-    virtual void AppendLogRecord(const std::string& transType, const std::string& recPort,
-                                 const std::string& repPort, const std::string& request,
-                                 const std::string& result) = 0;
-    // Appends records in one go: all or none of them are in the file afterwards, in this order.
-    // The default appends them one by one.
-    virtual void AppendLogRecords(const std::vector<LogRecord>& records) {
-        for (const LogRecord& r : records)
-            AppendLogRecord(r.transType, r.recPort, r.repPort, r.request, r.result);
+    void AppendLogRecord(const std::string& transType, const std::string& recPort,
+                         const std::string& repPort, const std::string& request,
+                         const std::string& result) {
+        AppendLogRecords({{transType, recPort, repPort, request, result}});
     }
+    // Appends records in one go: all or none of them are in the file afterwards, in this order.
+    virtual void AppendLogRecords(const std::vector<LogRecord>& records) = 0;
 };
 
 // The logging switch (Logging > On / Off). It decides only whether answered queries are logged;

@@ -22,13 +22,11 @@ namespace quillory::test {
 // Keeps the records in memory; can be told to refuse appends.
 class FakeTransferLog : public TransferLog {
 public:
-    void AppendLogRecord(const std::string& transType, const std::string& recPort,
-                         const std::string& repPort, const std::string& request,
-                         const std::string& result) override {
+    void AppendLogRecords(const std::vector<LogRecord>& records) override {
         std::lock_guard lock(mutex_);
         if (failing_)
             throw Error("log.dbf is locked");
-        records_.push_back({transType, recPort, repPort, request, result});
+        records_.insert(records_.end(), records.begin(), records.end());
     }
     std::vector<LogRecord> records() const {
         std::lock_guard lock(mutex_);

@@ -63,9 +63,10 @@ void StagedFile::write(std::string_view bytes) {
     }
 }
 
-void StagedFile::commit(FolderSync folderSync) {
+void StagedFile::commit() {
     close(true);
-    publish(folderSync);
+    publish();
+    syncFolder(folder_);
 }
 
 void StagedFile::close(bool syncData) {
@@ -84,7 +85,7 @@ void StagedFile::close(bool syncData) {
     }
 }
 
-void StagedFile::publish(FolderSync folderSync) {
+void StagedFile::publish() {
     if (file_.isOpen() || committed_)
         throw Error("the file is not closed");
     try {
@@ -93,8 +94,6 @@ void StagedFile::publish(FolderSync folderSync) {
         throw Error("cannot rename the finished file: " + e.reason());
     }
     committed_ = true;
-    if (folderSync == FolderSync::Now)
-        syncFolder(folder_);
 }
 
 void StagedFile::syncData(const std::string& folder) {

@@ -23,10 +23,8 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
 
     void write(std::string_view bytes);
-    // Sync, close, rename to the final name, and sync the folder unless the caller syncs it
-    // later for a whole group of files (syncFolder), before it counts on their names.
-    enum class FolderSync { Now, Later };
-    void commit(FolderSync folderSync = FolderSync::Now);
+    // Sync, close, rename to the final name, and sync the folder.
+    void commit();
     static void syncFolder(const std::string& folder);
 
     // A group of files is committed in steps, so that one sync covers all of them: close(false)
@@ -34,8 +32,8 @@ public:
     void close(bool syncData);
     // Makes the data of every file closed without a sync on folder's file system durable.
     static void syncData(const std::string& folder);
-    // Renames the closed file to its final name.
-    void publish(FolderSync folderSync);
+    // Renames the closed file to its final name; the folder is the caller's to sync.
+    void publish();
 
     // Removes temporary files that a process killed while writing left in folder, once they have
     // not been written to for maxAge. Never throws; returns how many went.

@@ -104,34 +104,35 @@ void renameAsNew(const std::string& from, const std::string& to) {
     syncFolderOf(to);
 }
 
-// Some network file systems cannot sync a folder (EINVAL), nor can a read-only one; what is
-// there is as durable as it gets.
-void syncFolder(const std::string& folder) {
+namespace {
+
+// Runs sync (fsync or syncfs) on folder opened for it; its errno, 0 when it succeeded.
+int syncThroughFolder(const std::string& folder, int (*sync)(int)) {
     const int dir = ::open(folderOrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
         const int error = errno;
         throw fileError("cannot open the folder to sync it", "cannot open the folder to sync it",
                         error);
     }
-    const int synced = ::fsync(dir);
+    const int synced = sync(dir);
     const int error = errno;
     ::close(dir);
-    if (synced != 0 && error != EINVAL && error != EROFS)
+    return synced == 0 ? 0 : error;
+}
+
+} // namespace
+
+// Some network file systems cannot sync a folder (EINVAL), nor can a read-only one; what is
+// there is as durable as it gets.
+void syncFolder(const std::string& folder) {
+    const int error = syncThroughFolder(folder, ::fsync);
+    if (error != 0 && error != EINVAL && error != EROFS)
         throw fileError("cannot sync the folder", "cannot sync the folder", error);
 }
 
 // One syncfs() also reports a write-back error of any file it covers (Linux 5.8 and later).
 void syncFileSystem(const std::string& folder) {
-    const int dir = ::open(folderOrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) {
-        const int error = errno;
-        throw fileError("cannot open the folder to sync it", "cannot open the folder to sync it",
-                        error);
-    }
-    const int synced = ::syncfs(dir);
-    const int error = errno;
-    ::close(dir);
-    if (synced != 0)
+    if (const int error = syncThroughFolder(folder, ::syncfs))
         throw fileError(kSyncFileSystemStep, kSyncFileSystemStep, error);
 }
 
