@@ -5,9 +5,13 @@ namespace quillory {
 std::optional<std::string> FailureNotifier::afterCycle(const CycleSummary& summary) {
     if (summary.listFailed)
         return once(summary.listError);
-    if (summary.notDelivered.count > 0)
-        return once(summary.notDelivered.firstReason);
-    if (!summary.stopped && !summary.skipped && summary.cycleError.empty())
+    if (!summary.cycleError.empty())
+        return once(summary.cycleError);
+    for (const FailureTally* tally :
+         {&summary.notRead, &summary.notDelivered, &summary.notRecorded})
+        if (tally->count > 0)
+            return once(tally->firstReason);
+    if (!summary.stopped && !summary.skipped)
         shown_ = false;
     return std::nullopt;
 }

@@ -7,8 +7,9 @@
 
 namespace quillory {
 
-// Decides when the tray tells the user that deliveries fail: once, with the log's text, and not
-// again until a cycle has delivered everything it collected.
+// Decides when the tray tells the user that cycles fail (the chart list or the practice could not
+// be read, charts not delivered or not recorded, a cycle that could not run): once, with the
+// log's text, and not again until a cycle has delivered and recorded everything it collected.
 class FailureNotifier {
 public:
     // The text to show after this cycle, if any.

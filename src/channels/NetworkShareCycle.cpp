@@ -38,16 +38,17 @@ class NetworkShareCycle::Run {
 public:
     Run(NetworkShareCycle& cycle, const KeepGoing& keepGoing, CycleSummary& summary)
         : cycle_(cycle), keepGoing_(keepGoing), summary_(summary), settings_(cycle.settingsPath_),
+          result_(readRequiredOption(settings_, option::networkResult)),
           transferType_(readOption(settings_, option::transferType)),
-          request_(readOption(settings_, option::networkRequest)),
-          result_(readOption(settings_, option::networkResult)), folder_(result_) {}
+          request_(readOption(settings_, option::networkRequest)), folder_(result_) {}
 
     void execute();
 
 private:
     bool stopRequested() const { return keepGoing_ && !keepGoing_(); }
     bool isFirstRun();
-    bool collect(const LocalDateTime& lastPull, std::vector<std::string>& charts);
+    bool collect(const LocalDateTime& since, std::vector<std::string>& charts);
+    bool pinFolder(const std::string& firstChart);
     void handleCharts(const std::vector<std::string>& charts);
     void handleChart(PracticeData& practice, const std::string& chart);
     bool changed(const std::string& chart, const std::string& message);
@@ -55,7 +56,12 @@ private:
     void deliverFirstRun();
     void commitGroup();
     void failed(FailureTally& tally, const std::string& chart, const std::string& reason);
-    void record(const std::vector<SentDataTable::SentMessage>& sent);
+    void halt(FailureTally& tally, const std::string& chart, const std::string& reason);
+    bool record(const std::vector<SentDataTable::SentMessage>& sent);
+    bool everythingKept() const {
+        return !summary_.stopped && !summary_.halted && summary_.notDelivered.count == 0 &&
+               summary_.notRead.count == 0 && summary_.notRecorded.count == 0;
+    }
     void log(const std::string& request, const std::string& result) {
         cycle_.log_.AppendLogRecord(transferType_, request_, result_, request, result);
     }
@@ -64,7 +70,7 @@ private:
     const KeepGoing& keepGoing_;
     CycleSummary& summary_;
     SettingsFile settings_;
-    std::string transferType_, request_, result_;
+    std::string result_, transferType_, request_;
     ResultFolder folder_;
     bool firstRun_ = false;
     FirstRunBatch batch_;
@@ -93,14 +99,14 @@ void NetworkShareCycle::Run::execute() {
         cycle_.lastCleanup_ = now;
     }
     std::vector<std::string> charts;
-    if (!collect(lastPull, charts))
+    if (!collect(selectionStart(lastPull, start), charts))
         return;
     summary_.collected = charts.size();
-    handleCharts(charts);
-    // A chart that could not be delivered is collected again only while the pull date stays.
-    if (summary_.stopped || summary_.notDelivered.count > 0)
-        return;
-    writeLastPullDate(settings_, start);
+    if (!charts.empty() && pinFolder(charts.front()))
+        handleCharts(charts);
+    // A chart not delivered, read or recorded is collected again only while the pull date stays.
+    if (everythingKept())
+        writeLastPullDate(settings_, start);
 }
 
 bool NetworkShareCycle::Run::isFirstRun() {
@@ -111,10 +117,9 @@ bool NetworkShareCycle::Run::isFirstRun() {
     }
 }
 
-bool NetworkShareCycle::Run::collect(const LocalDateTime& lastPull,
-                                     std::vector<std::string>& charts) {
+bool NetworkShareCycle::Run::collect(const LocalDateTime& since, std::vector<std::string>& charts) {
     PracticeData selection(cycle_.settingsPath_, silent_, cycle_.clock_);
-    if (selection.CollectChartNumbers(charts, lastPull, keepGoing_))
+    if (selection.CollectChartNumbers(charts, since, keepGoing_))
         return true;
     summary_.stopped = charts.size() == 1 && charts.front() == PracticeData::stoppedText();
     summary_.listFailed = !summary_.stopped;
@@ -129,11 +134,22 @@ bool NetworkShareCycle::Run::collect(const LocalDateTime& lastPull,
     return false;
 }
 
+// The cycle delivers into the folder that the setting names when it starts, or nowhere.
+bool NetworkShareCycle::Run::pinFolder(const std::string& firstChart) {
+    try {
+        folder_.pin();
+        return true;
+    } catch (const std::exception& e) {
+        halt(summary_.notDelivered, firstChart, e.what());
+        return false;
+    }
+}
+
 void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts) {
-    if (charts.empty())
-        return;
     PracticeData practice(cycle_.settingsPath_, silent_, cycle_.clock_);
     for (const std::string& chart : charts) {
+        if (summary_.halted)
+            return;
         if (stopRequested()) {
             summary_.stopped = true;
             break; // what a first run has built so far is still delivered
@@ -141,16 +157,23 @@ void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts
         handleChart(practice, chart);
     }
     commitGroup();
-    if (firstRun_)
+    if (firstRun_ && !summary_.halted)
         deliverFirstRun();
 }
 
 void NetworkShareCycle::Run::handleChart(PracticeData& practice, const std::string& chart) {
-    std::string message = chart;
-    if (!practice.BuildDemographicsMessage(message)) {
-        failed(summary_.notBuilt, chart, message);
+    PracticeData::Built built = practice.buildMessage(chart);
+    if (built.outcome == PracticeData::Built::Outcome::Unreadable) {
+        commitGroup(); // what was built before is delivered and recorded
+        if (!summary_.halted)
+            halt(summary_.notRead, chart, built.text);
         return;
     }
+    if (!built.ok()) {
+        failed(summary_.notBuilt, chart, built.text);
+        return;
+    }
+    const std::string& message = built.text;
     if (!changed(chart, message)) {
         ++summary_.unchanged;
         return;
@@ -199,7 +222,9 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
             groupStart_ = std::chrono::steady_clock::now();
         group_.push_back({chart, message, std::move(file)});
     } catch (const std::exception& e) {
-        failed(summary_.notDelivered, chart, e.what());
+        // Only the temporary file was touched, whose name is ours: the folder takes no file.
+        group_.clear();
+        halt(summary_.notDelivered, chart, e.what());
         return;
     }
     if (group_.size() >= kGroupCharts ||
@@ -209,18 +234,19 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
 
 // One sync makes the data of a whole group durable, the renames follow, and one folder sync makes
 // the names durable; until then none of the group counts as sent. A crash before the records only
-// makes the next cycle send those charts again.
+// makes the next cycle send those charts again. The folder is checked on both sides of the
+// renames: files that went into a share's empty mount point never reach the laboratory.
 void NetworkShareCycle::Run::commitGroup() {
     if (group_.empty())
         return;
     std::vector<Staged> group;
     group.swap(group_);
     try {
+        folder_.checkPinned();
         folder_.syncData();
     } catch (const std::exception& e) {
-        for (const Staged& f : group)
-            failed(summary_.notDelivered, f.chart,
-                   "Unable to write " + f.file->name() + ": " + e.what());
+        halt(summary_.notDelivered, group.front().chart,
+             "Unable to write " + group.front().file->name() + ": " + e.what());
         return; // the temporary files go with the group
     }
     std::vector<const Staged*> placed;
@@ -232,13 +258,14 @@ void NetworkShareCycle::Run::commitGroup() {
             failed(summary_.notDelivered, f.chart, e.what());
         }
     }
+    if (placed.empty())
+        return;
     try {
-        if (!placed.empty())
-            folder_.syncNames();
+        folder_.syncNames();
+        folder_.checkPinned();
     } catch (const std::exception& e) {
-        for (const Staged* f : placed)
-            failed(summary_.notDelivered, f->chart,
-                   "Unable to write " + f->file->name() + ": " + e.what());
+        halt(summary_.notDelivered, placed.front()->chart,
+             "Unable to write " + placed.front()->file->name() + ": " + e.what());
         return;
     }
     std::vector<SentDataTable::SentMessage> sent;
@@ -254,25 +281,38 @@ void NetworkShareCycle::Run::deliverFirstRun() {
     if (batch_.empty())
         return;
     try {
+        folder_.checkPinned();
         folder_.writeFile(firstRunFileName, batch_.content());
+        folder_.checkPinned();
     } catch (const std::exception& e) {
-        for (const auto& entry : batch_.entries())
-            failed(summary_.notDelivered, entry.chart, e.what());
+        halt(summary_.notDelivered, batch_.entries().front().chart, e.what());
         return;
     }
     // Recorded in groups so that the tray keeps answering; a stop is not obeyed here, since charts
     // left unrecorded would each be sent again as a file of its own.
     std::vector<SentDataTable::SentMessage> sent;
+    std::size_t recorded = 0;
     for (const auto& entry : batch_.entries()) {
         sent.push_back({entry.chart, batch_.message(entry)});
-        if (sent.size() == kGroupCharts) {
-            record(sent);
-            sent.clear();
-            if (keepGoing_)
-                keepGoing_();
+        if (sent.size() < kGroupCharts && recorded + sent.size() < batch_.entries().size())
+            continue;
+        if (!record(sent)) {
+            // A first run half remembered would be followed by one file per chart; forgotten
+            // whole, the next cycle is a first run again and its file holds every patient.
+            summary_.notRecorded.add(summary_.notRecorded.firstReason,
+                                     batch_.entries().size() - recorded - sent.size());
+            try {
+                cycle_.sentData_.clear();
+            } catch (const std::exception&) {
+                // Then the charts not remembered are sent one by one; the pull date stays.
+            }
+            return;
         }
+        recorded += sent.size();
+        sent.clear();
+        if (keepGoing_)
+            keepGoing_();
     }
-    record(sent);
 }
 
 void NetworkShareCycle::Run::failed(FailureTally& tally, const std::string& chart,
@@ -285,9 +325,27 @@ void NetworkShareCycle::Run::failed(FailureTally& tally, const std::string& char
     }
 }
 
-void NetworkShareCycle::Run::record(const std::vector<SentDataTable::SentMessage>& sent) {
+// Ends the cycle for a failure that is no one chart's. Every chart not yet handled waits for the
+// next cycle, and one record says why, however many they are.
+void NetworkShareCycle::Run::halt(FailureTally& tally, const std::string& chart,
+                                  const std::string& reason) {
+    const std::size_t handled = summary_.written + summary_.unchanged + summary_.failed();
+    const std::size_t keptBack =
+        summary_.collected > handled ? summary_.collected - handled : std::size_t(1);
+    tally.add(reason, keptBack);
+    summary_.halted = true;
+    try {
+        log(chart, reason + " (the cycle stopped; " + std::to_string(keptBack) +
+                       (keptBack == 1 ? " chart waits" : " charts wait") + " for the next one)");
+    } catch (const std::exception&) {
+        // The summary still tells.
+    }
+}
+
+// False when the charts could not be remembered as sent.
+bool NetworkShareCycle::Run::record(const std::vector<SentDataTable::SentMessage>& sent) {
     if (sent.empty())
-        return;
+        return true;
     summary_.written += sent.size();
     std::vector<LogRecord> records;
     records.reserve(sent.size());
@@ -296,16 +354,25 @@ void NetworkShareCycle::Run::record(const std::vector<SentDataTable::SentMessage
     try {
         cycle_.log_.AppendLogRecords(records);
     } catch (const std::exception& e) {
-        for (std::size_t i = 0; i < sent.size(); ++i)
-            summary_.notRecorded.add(e.what());
+        summary_.notRecorded.add(e.what(), sent.size());
     }
     try {
         cycle_.sentData_.storeAll(sent);
     } catch (const std::exception& e) {
         // A chart not remembered counts as changed when next collected, and is sent again.
-        for (std::size_t i = 0; i < sent.size(); ++i)
-            summary_.notRecorded.add(e.what());
+        summary_.notRecorded.add(e.what(), sent.size());
+        return false;
     }
+    return true;
+}
+
+LocalDateTime NetworkShareCycle::selectionStart(const LocalDateTime& lastPull,
+                                                const LocalDateTime& start) {
+    if (lastPull.isZero())
+        return lastPull;
+    // A start before the last pull date is a clock set back: what was stamped by the clock that
+    // ran ahead may lie anywhere since then.
+    return std::min(lastPull, start).plusSeconds(-selectionMarginSeconds);
 }
 
 NetworkShareCycle::NetworkShareCycle(std::string settingsPath, TransferLog& log,

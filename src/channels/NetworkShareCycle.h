@@ -15,9 +15,10 @@ class TransferLog;
 struct FailureTally {
     std::size_t count = 0;
     std::string firstReason;
-    void add(const std::string& reason) {
-        if (count++ == 0)
+    void add(const std::string& reason, std::size_t charts = 1) {
+        if (count == 0)
             firstReason = reason;
+        count += charts;
     }
 };
 
@@ -25,26 +26,34 @@ struct CycleSummary {
     std::size_t collected = 0; // charts in the chart list
     std::size_t written = 0;   // messages delivered into the result folder
     std::size_t unchanged = 0; // charts whose message had not changed
-    FailureTally notBuilt;     // the message builder's error (a fault of the practice's data)
+    FailureTally notBuilt;     // a fault of the practice's data: no such patient, a bad field
     FailureTally badName;      // the chart number cannot name a file
-    FailureTally notDelivered; // the result file could not be written; sent again next cycle
+    FailureTally notDelivered; // not written into the result folder; sent again next cycle
+    FailureTally notRead;      // kept back: the practice could not be read, so the cycle ended
     FailureTally notRecorded;  // delivered, but its log or sent-data record could not be written
-    // Charts that could not be built, named or delivered.
-    std::size_t failed() const { return notBuilt.count + badName.count + notDelivered.count; }
+    // Charts that could not be built, named, delivered or read.
+    std::size_t failed() const {
+        return notBuilt.count + badName.count + notDelivered.count + notRead.count;
+    }
     double seconds = 0;
     bool listFailed = false; // the chart list could not be collected
     std::string listError;   // why, as the log records it
     bool stopped = false;    // keepGoing ended it; the last pull date was not moved
-    bool skipped = false;    // another cycle on the same tables was still running
-    std::string cycleError;  // the cycle could not start at all
+    // Ended early for a reason that is no one chart's (the practice unreadable, the result folder
+    // gone or changed); the charts not handled yet are counted in notRead or notDelivered.
+    bool halted = false;
+    bool skipped = false;   // another cycle on the same tables was still running
+    std::string cycleError; // the cycle could not start at all
 };
 
 // One pull of the network-share channel: the charts changed since the last pull date are built,
 // compared with what was last written for them, and the changed ones delivered into the result
 // folder (all into one file on a first run). Only a message that stands complete under its final
-// name is logged as exported and remembered as sent; a chart that could not be delivered keeps
-// the last pull date where it was, so the next cycle collects it again. Shows nothing to the
-// user: outcomes go to the transfer log and the summary.
+// name, in the folder the cycle started with, is logged as exported and remembered as sent. A
+// chart that could not be delivered, read or recorded keeps the last pull date where it was, so
+// the next cycle collects it again. A failure that is no one chart's (the practice or the result
+// folder unreachable) ends the cycle with one log record. Shows nothing to the user: outcomes go
+// to the transfer log and the summary.
 //
 // Cycles never overlap: one cycle at a time runs on a set of tables, across processes too, under
 // a lock on a file beside the tables that the system releases if the process dies.
@@ -59,6 +68,13 @@ public:
 
     // The lock file of the cycles that use the tables beside settingsPath.
     static std::string lockPathBeside(const std::string& settingsPath);
+
+    // Changes are selected from this long before the last pull date: a workstation clock a
+    // little behind ours, or ours set back, must not hide an edit. The change test keeps charts
+    // already sent from being written again, so the margin costs builds, not files.
+    static constexpr long long selectionMarginSeconds = 3600;
+    // The date the selection starts from, for a cycle that starts at start.
+    static LocalDateTime selectionStart(const LocalDateTime& lastPull, const LocalDateTime& start);
 
     static constexpr int firstIntervalMs = 10'000;
     static constexpr int intervalMs = 150'000;

@@ -1,6 +1,7 @@
 #include "channels/ResultFolder.h"
 
 #include "core/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/files/StagedFile.h"
 
 namespace quillory {
@@ -25,6 +26,27 @@ void ResultFolder::syncData() const {
 
 std::unique_ptr<ResultFolder::Pending> ResultFolder::startFile(const std::string& name) const {
     return std::make_unique<Pending>(folder_, name);
+}
+
+void ResultFolder::pin() {
+    if (folder_.empty())
+        throw Error("Unable to write: no result folder is set (NetworkResult)");
+    pinned_ = platform::folderIdentity(folder_);
+    if (!pinned_)
+        unusable(platform::exists(folder_) ? "it is not a folder" : "it does not exist");
+}
+
+void ResultFolder::checkPinned() const {
+    const auto now = platform::folderIdentity(folder_);
+    if (!now)
+        unusable("it is gone");
+    if (pinned_ && (now->device != pinned_->device || now->inode != pinned_->inode))
+        unusable("it is another folder than when the cycle started (a share unmounted or "
+                 "mounted again?)");
+}
+
+void ResultFolder::unusable(const std::string& why) const {
+    throw Error("Unable to write into " + folder_ + ": " + why);
 }
 
 void ResultFolder::removeLeftovers() const {

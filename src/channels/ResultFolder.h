@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/File.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,11 +50,22 @@ public:
     };
     std::unique_ptr<Pending> startFile(const std::string& name) const;
 
+    // Notes which folder the setting names now, so that a cycle delivers into one folder from
+    // start to end. Throws Error("Unable to write into <folder>: <why>") when there is none.
+    void pin();
+    // Throws such an Error when the path no longer leads to the folder pin() found: a share
+    // unmounted (its empty mount point is another folder) or mounted again, the folder replaced.
+    void checkPinned() const;
+    const std::string& path() const { return folder_; }
+
     // Temporary files of writers that were killed: removed once a day old.
     void removeLeftovers() const;
 
 private:
+    [[noreturn]] void unusable(const std::string& why) const;
+
     std::string folder_;
+    std::optional<platform::FileIdentity> pinned_;
 };
 
 } // namespace quillory

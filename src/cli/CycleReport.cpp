@@ -39,12 +39,14 @@ int reportCycle(const CycleSummary& summary, std::ostream& out, std::ostream& er
     printSummary(out, summary);
     if (summary.listFailed)
         err << prefix << "collecting the chart list failed: " << summary.listError << "\n";
+    printFailure(err, prefix, "chart(s) kept back, the practice could not be read",
+                 summary.notRead);
     printFailure(err, prefix, "chart(s) could not be delivered", summary.notDelivered);
     printFailure(err, prefix, "record(s) could not be written", summary.notRecorded);
     printFailure(err, prefix, "chart(s) could not be built", summary.notBuilt);
     printFailure(err, prefix, "chart number(s) cannot name a file", summary.badName);
-    const bool failed =
-        summary.listFailed || summary.notDelivered.count > 0 || summary.notRecorded.count > 0;
+    const bool failed = summary.listFailed || summary.notDelivered.count > 0 ||
+                        summary.notRead.count > 0 || summary.notRecorded.count > 0;
     return failed ? Failure : Success;
 }
 

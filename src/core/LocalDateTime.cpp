@@ -65,4 +65,24 @@ LocalDateTime LocalDateTime::plusOneMillisecond() const {
     return t;
 }
 
+LocalDateTime LocalDateTime::plusSeconds(long long seconds) const {
+    using namespace std::chrono;
+    const sys_days date{year_month_day(std::chrono::year(year),
+                                       std::chrono::month(static_cast<unsigned>(month)),
+                                       std::chrono::day(static_cast<unsigned>(day)))};
+    const sys_seconds moved =
+        date + hours(hour) + minutes(minute) + std::chrono::seconds(second + seconds);
+    const sys_days movedDate = floor<days>(moved);
+    const year_month_day ymd(movedDate);
+    const hh_mm_ss time(moved - movedDate);
+    LocalDateTime t = *this;
+    t.year = static_cast<int>(ymd.year());
+    t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    t.hour = static_cast<int>(time.hours().count());
+    t.minute = static_cast<int>(time.minutes().count());
+    t.second = static_cast<int>(time.seconds().count());
+    return t;
+}
+
 } // namespace quillory

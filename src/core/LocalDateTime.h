@@ -29,6 +29,10 @@ struct LocalDateTime {
     // The next millisecond, carried into seconds, minutes and on to the year. Needs a valid time.
     LocalDateTime plusOneMillisecond() const;
 
+    // This time moved by seconds (negative: earlier), the milliseconds kept; the calendar knows
+    // no daylight saving. Needs a valid time.
+    LocalDateTime plusSeconds(long long seconds) const;
+
     auto operator<=>(const LocalDateTime&) const = default;
 };
 

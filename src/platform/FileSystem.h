@@ -24,6 +24,10 @@ enum class Links { Follow, DoNotFollow };
 std::optional<FileIdentity> regularFileIdentity(const std::string& path,
                                                 Links links = Links::Follow);
 
+// Which folder is at path (a symbolic link followed): its device and number alone; nothing when
+// no folder is there. A share unmounted or mounted again over the path gives another identity.
+std::optional<FileIdentity> folderIdentity(const std::string& path);
+
 // The names in folder ("" is the current folder), "." and ".." left out; none when the folder
 // cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);

@@ -79,12 +79,13 @@ struct PracticeData::Impl {
                    ads::Record& record) const;
     bool findCaseUsed(std::string_view chartNumber);
     void readSources(std::string_view requestedChart, DemographicsRows& rows);
-    bool build(std::string& text);
+    bool inFreshTable(std::string_view chart) const;
+    Built build(std::string_view chart);
 };
 
 void PracticeData::Impl::open() {
     const std::string folder =
-        platform::withTrailingSeparator(readOption(settings, option::dataPath));
+        platform::withTrailingSeparator(readRequiredOption(settings, option::dataPath));
     caseByCaseNumber = readOption(settings, option::casePullBy) == "CaseByCaseNum";
     connectToPractice(connection, folder);
     // The object lives for one piece of work and reads scattered records of a few tables.
@@ -159,28 +160,34 @@ void PracticeData::Impl::readSources(std::string_view requestedChart, Demographi
     }
 }
 
-bool PracticeData::Impl::build(std::string& text) {
+// A listed chart that the open table does not find: the patient may be gone, or the table was
+// packed or restored while open, so that its index points at old places. A fresh look tells.
+bool PracticeData::Impl::inFreshTable(std::string_view chart) const {
+    ads::AdtTable fresh(mwpat->path());
+    ads::Record record;
+    return fresh.findFirst(fresh.requireField("Chart Number"), chart, false, record);
+}
+
+PracticeData::Built PracticeData::Impl::build(std::string_view chart) {
+    using Outcome = Built::Outcome;
+    // Read for every message, so that a practice that moved is noticed at once.
     const std::string folder =
-        platform::withTrailingSeparator(readOption(settings, option::dataPath));
-    if (!platform::findFileIgnoringCase(folder, "mwpat.adt")) {
-        text = texts::invalidDataPath;
-        return false;
-    }
+        platform::withTrailingSeparator(readRequiredOption(settings, option::dataPath));
+    if (folder.empty() || !platform::findFileIgnoringCase(folder, "mwpat.adt"))
+        return {Outcome::Unreadable, texts::invalidDataPath};
     const LocalDateTime now = clock.now();
-    if (!openError.empty()) {
-        text = openError;
-        return false;
-    }
-    if (!readFirst(*mwpat, personFields->chartNumber, text, true, patient)) {
-        text = texts::chartNotFound(text);
-        return false;
+    if (!openError.empty())
+        return {Outcome::Unreadable, openError};
+    if (!readFirst(*mwpat, personFields->chartNumber, chart, false, patient)) {
+        if (inFreshTable(chart))
+            return {Outcome::Unreadable, mwpat->path() + " changed while it was read"};
+        return {Outcome::NotFound, texts::chartNotFound(chart)};
     }
     DemographicsRows rows;
-    readSources(text, rows);
+    readSources(chart, rows);
     message.clear();
     appendDemographicsMessage(message, rows, now, controlIds.next(now));
-    text.assign(message); // message keeps its buffer, grown to a message's size
-    return true;
+    return {Outcome::Message, message}; // message keeps its buffer, grown to a message's size
 }
 
 PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock,
@@ -196,13 +203,20 @@ PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors,
 
 PracticeData::~PracticeData() = default;
 
-bool PracticeData::BuildDemographicsMessage(std::string& text) {
+PracticeData::Built PracticeData::buildMessage(std::string_view chart) {
     try {
-        return d->build(text);
+        return d->build(chart);
+    } catch (const DataFault& e) {
+        return {Built::Outcome::DataFault, e.what()};
     } catch (const std::exception& e) {
-        text = e.what();
-        return false;
+        return {Built::Outcome::Unreadable, e.what()};
     }
+}
+
+bool PracticeData::BuildDemographicsMessage(std::string& text) {
+    Built built = buildMessage(text);
+    text = std::move(built.text);
+    return built.ok();
 }
 
 bool PracticeData::CollectChartNumbers(std::vector<std::string>& charts,

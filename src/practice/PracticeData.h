@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillory {
@@ -28,8 +29,24 @@ public:
     PracticeData(const PracticeData&) = delete;
     PracticeData& operator=(const PracticeData&) = delete;
 
-    // On entry text holds a chart number; on return the ADT^A28 message (true) or the error
-    // text (false). Never throws.
+    // What building one chart's message gave.
+    struct Built {
+        enum class Outcome {
+            Message,    // text is the ADT^A28 message
+            NotFound,   // no patient has exactly that chart number
+            DataFault,  // the patient's own data cannot be read into a message
+            Unreadable, // the practice could not be read at that moment: no fault of the patient
+        };
+        Outcome outcome;
+        std::string text; // the message, or why there is none
+        bool ok() const { return outcome == Outcome::Message; }
+    };
+    // The message of the patient whose chart number is byte for byte chart (a chart that
+    // matches only when letter case is ignored is another patient). Never throws.
+    Built buildMessage(std::string_view chart);
+
+    // buildMessage() for callers that need only the text: on entry text holds a chart number; on
+    // return the message (true) or why there is none (false). Never throws.
     bool BuildDemographicsMessage(std::string& text);
 
     // Fills charts with the chart numbers changed since lastPullDate (every patient when it is

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsFile.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ inline std::string readOption(const SettingsFile& settings, const OptionKey& key
                               std::string_view absent) {
     return settings.ReadString(option::section, key.name, absent);
 }
+// A key that must be set. A settings file that another program saves in place (truncated, then
+// written: what editors do over a share) is empty or cut short for a moment, so an empty value is
+// read again for up to patience before it counts; then it is "".
+std::string readRequiredOption(const SettingsFile& settings, const OptionKey& key,
+                               std::chrono::milliseconds patience = std::chrono::seconds(1));
+
 inline void writeOption(SettingsFile& settings, const OptionKey& key, std::string_view value) {
     settings.WriteString(option::section, key.name, value);
 }

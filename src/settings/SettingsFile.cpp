@@ -6,10 +6,12 @@
 #include "platform/files/WholeFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace quillory {
@@ -117,7 +119,15 @@ std::string SettingsFile::ReadString(std::string_view section, std::string_view 
 void SettingsFile::WriteString(std::string_view section, std::string_view key,
                                std::string_view value) {
     std::lock_guard lock(writeMutex);
-    const platform::WholeFileRead file = platform::readWholeFile(path_);
+    platform::WholeFileRead file = platform::readWholeFile(path_);
+    // An empty file is most likely one that another program is saving in place this moment;
+    // written now, it would keep the one key and lose the rest.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (file.status == platform::WholeFileRead::Status::Read && file.bytes.empty() &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        file = platform::readWholeFile(path_);
+    }
     // A file that is there but cannot be read must not be replaced by one holding a single key.
     if (file.status == platform::WholeFileRead::Status::Failed)
         throwUnableToWrite(path_);

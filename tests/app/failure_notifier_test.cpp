@@ -1,6 +1,7 @@
 #include "app/FailureNotifier.h"
 #include "app/QtDialogs.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -27,6 +28,31 @@ TEST(FailureNotifier, TellsOnceUntilACycleDeliversEverything) {
     listFailed.listFailed = true;
     listFailed.listError = "mwddf.add is missing";
     EXPECT_EQ(notifier.afterCycle(listFailed), "mwddf.add is missing");
+}
+
+// Every way a cycle can keep charts back is news for the tray, each once.
+TEST(FailureNotifier, TellsOfEveryKindOfCycleFailure) {
+    const std::pair<const char*, std::function<void(CycleSummary&)>> kinds[] = {
+        {"not delivered", [](CycleSummary& s) { s.notDelivered.add("why", 3); }},
+        {"not read", [](CycleSummary& s) { s.notRead.add("why", 3); }},
+        {"not recorded", [](CycleSummary& s) { s.notRecorded.add("why"); }},
+        {"could not run", [](CycleSummary& s) { s.cycleError = "why"; }},
+        {"list failed",
+         [](CycleSummary& s) {
+             s.listFailed = true;
+             s.listError = "why";
+         }},
+    };
+    for (const auto& [name, spoil] : kinds) {
+        SCOPED_TRACE(name);
+        FailureNotifier notifier;
+        CycleSummary failed;
+        spoil(failed);
+        EXPECT_EQ(notifier.afterCycle(failed), "why");
+        EXPECT_EQ(notifier.afterCycle(failed), std::nullopt);
+        EXPECT_EQ(notifier.afterCycle(CycleSummary{}), std::nullopt);
+        EXPECT_EQ(notifier.afterCycle(failed), "why");
+    }
 }
 
 TEST(ErrorDisplay, AddsAFullStopOnlyAfterACharacterThatSortsAfterIt) {

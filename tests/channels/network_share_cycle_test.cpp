@@ -1,5 +1,6 @@
 #include "channels/DbfSentDataTable.h"
 #include "channels/NetworkShareCycle.h"
+#include "core/Error.h"
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/LocalTables.h"
 #include "platform/dbase/Table.h"
@@ -13,11 +14,14 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 
 namespace quillory {
 namespace {
@@ -156,7 +160,7 @@ TEST_F(NetworkShareCycleTest, StopKeepsWhatWasWrittenAndTheOldPullDate) {
     EXPECT_TRUE(lastPull().isZero());
 }
 
-// A result folder that cannot take files: every chart is logged as not written, nothing is
+// A result folder that cannot take files: one record says so for the whole cycle, nothing is
 // remembered, the pull date stays; once the folder is usable the next cycle delivers them all.
 TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEverythingForLater) {
     const std::string dir = resultDir();
@@ -165,10 +169,11 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
         bool firstRun;
         std::function<bool()> spoil; // false when it cannot be done here
         std::function<void()> mend;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"missing", true, [&] { return QDir(QString::fromStdString(dir)).removeRecursively(); },
-         [&] { QDir().mkpath(QString::fromStdString(dir)); }, "No such file or directory"},
+         [&] { QDir().mkpath(QString::fromStdString(dir)); },
+         "Unable to write into " + dir + ": it does not exist"},
         {"a regular file", false,
          [&] {
              QDir(QString::fromStdString(dir)).removeRecursively();
@@ -179,20 +184,21 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
              QFile::remove(QString::fromStdString(dir));
              QDir().mkpath(QString::fromStdString(dir));
          },
-         "Not a directory"},
+         "Unable to write into " + dir + ": it is not a folder"},
         {"not set", true,
          [&] {
              settings =
                  practice.write("TransferType=Network\nNetworkRequest=req\nNetworkResult=\n");
              return true;
          },
-         [&] { write(); }, "no result folder is set (NetworkResult)"},
+         [&] { write(); }, "Unable to write: no result folder is set (NetworkResult)"},
         {"read-only", true,
          [&] {
              return std::system(("mount -t tmpfs -o ro tmpfs '" + dir + "' 2>/dev/null").c_str()) ==
                     0;
          },
-         [&] { std::system(("umount '" + dir + "'").c_str()); }, "Read-only file system"},
+         [&] { std::system(("umount '" + dir + "'").c_str()); },
+         "Unable to write CPLMPL.HL7: Read-only file system"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,11 +215,12 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
         c.mend();
         EXPECT_EQ(summary.written, 0u);
         EXPECT_EQ(summary.notDelivered.count, 3u);
+        EXPECT_TRUE(summary.halted);
         const auto entries = logEntries();
-        ASSERT_EQ(entries.size(), 3u);
-        const std::string file = c.firstRun ? "CPLMPL.HL7" : "AAA.HL7";
+        ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].request, "AAA");
-        EXPECT_EQ(entries[0].result, "Unable to write " + file + ": " + c.reason);
+        EXPECT_EQ(entries[0].result,
+                  c.reason + " (the cycle stopped; 3 charts wait for the next one)");
         EXPECT_FALSE(sent->find("AAA"));
         EXPECT_TRUE(lastPull().isZero());
 
@@ -276,7 +283,7 @@ TEST_F(NetworkShareCycleTest, FirstRunFileThatCannotBeCompletedIsStartedOverNext
     EXPECT_EQ(summary.notDelivered.count, 300u);
     EXPECT_EQ(summary.notDelivered.firstReason,
               "Unable to write CPLMPL.HL7: No space left on device");
-    EXPECT_EQ(logEntries().size(), 300u);
+    EXPECT_EQ(logEntries().size(), 1u); // one for the cycle, not one per chart
     EXPECT_TRUE(sent->isEmpty());
     EXPECT_TRUE(lastPull().isZero());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(resultDir() + "/CPLMPL.HL7")));
@@ -365,6 +372,191 @@ TEST_F(NetworkShareCycleTest, CycleWaitsWhileAnotherHoldsTheLock) {
         EXPECT_TRUE(lastPull().isZero());
     }
     EXPECT_EQ(runAt(firstPull).written, 3u); // released with its holder
+}
+
+// The workstation's clock ahead for a cycle, the editing workstation's clock behind ours, and
+// daylight saving falling back: an edit made after one cycle is still collected by the next,
+// and no unchanged chart is written again.
+TEST_F(NetworkShareCycleTest, ClockSkewAndStepsBackLoseNoEdit) {
+    const struct {
+        const char* name;
+        LocalDateTime skewed, edit, next; // our clock at a cycle, the edit's stamp, the next cycle
+    } cases[] = {
+        {"ten minutes fast, then set right",
+         {2020, 1, 1, 8, 10},
+         {2020, 1, 1, 8, 1},
+         {2020, 1, 1, 8, 2, 30}},
+        {"edit stamped 60 s before the pull date",
+         {2020, 1, 1, 8, 0},
+         {2020, 1, 1, 7, 59},
+         {2020, 1, 1, 8, 2, 30}},
+        {"daylight saving falls back",
+         {2020, 11, 1, 1, 59},
+         {2020, 11, 1, 1, 30},
+         {2020, 11, 1, 1, 32}},
+        {"a year fast, then set right",
+         {2021, 1, 1, 8, 0},
+         {2020, 1, 1, 8, 1},
+         {2020, 1, 1, 8, 2, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        practice.clearRows();
+        addPatient("AAA", "12 ELM ST");
+        addPatient("BBB", "1 OAK AVE");
+        addPatient("CCC", "9 PINE CT");
+        practice.writeTables();
+        sent->clear();
+        SettingsFile(settings).WriteDateTime("Options", "Last Pull Date", LocalDateTime::zero());
+        test::LabInbox lab(resultDir());
+        ASSERT_EQ(runAt({2019, 6, 1}).written, 3u);
+        lab.pickUp();
+
+        EXPECT_EQ(runAt(c.skewed).written, 0u);
+        practice.clearRows();
+        addPatient("AAA", "12 ELM ST");
+        addPatient("BBB", "5 NEW RD", c.edit);
+        addPatient("CCC", "9 PINE CT");
+        practice.writeTables();
+        const CycleSummary next = runAt(c.next);
+        EXPECT_EQ(next.written, 1u);
+        EXPECT_EQ(lab.pickUp(), 1);
+        EXPECT_EQ(lab.messagesOf("BBB").size(), 2u);
+        EXPECT_NE(lab.messagesOf("BBB").back().find("5 NEW RD"), std::string::npos);
+        EXPECT_EQ(lastPull(), c.next);
+
+        EXPECT_EQ(runAt(c.next.plusSeconds(150)).written, 0u);
+        EXPECT_EQ(lab.pickUp(), 0);
+    }
+}
+
+TEST(NetworkShareCycleSelection, StartsAnHourBeforeTheEarlierOfPullDateAndStart) {
+    const LocalDateTime pull{2020, 1, 1, 8, 0}, later{2020, 1, 1, 8, 2, 30};
+    EXPECT_EQ(NetworkShareCycle::selectionStart(pull, later), (LocalDateTime{2020, 1, 1, 7, 0}));
+    EXPECT_EQ(NetworkShareCycle::selectionStart(later, pull), (LocalDateTime{2020, 1, 1, 7, 0}));
+    EXPECT_TRUE(NetworkShareCycle::selectionStart(LocalDateTime::zero(), pull).isZero());
+}
+
+// The practice folder unreachable for a moment in the middle of a cycle: what was delivered
+// before stays recorded, one record tells why the cycle ended, the rest waits with the pull date.
+TEST_F(NetworkShareCycleTest, PracticeUnreadableMidCycleEndsItAndKeepsTheRestForLater) {
+    sent->store("seed", "x"); // not a first run
+    const std::string folder = practice.folder(), away = practice.root() + "/away";
+    int asked = 0;
+    const CycleSummary summary = runAt(firstPull, [&] {
+        if (++asked == 3 + 2) // three selected rows, then before the second chart
+            std::filesystem::rename(folder, away);
+        return true;
+    });
+    std::filesystem::rename(away, folder);
+    EXPECT_TRUE(summary.halted);
+    EXPECT_EQ(summary.written, 1u);
+    EXPECT_EQ(summary.notRead.count, 2u);
+    EXPECT_EQ(summary.notBuilt.count, 0u);
+    const auto entries = logEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].request, "AAA");
+    EXPECT_EQ(entries[0].result, "Demographics Exported Successfully");
+    EXPECT_EQ(entries[1].request, "BBB");
+    EXPECT_NE(entries[1].result.find("(the cycle stopped; 2 charts wait for the next one)"),
+              std::string::npos)
+        << entries[1].result;
+    EXPECT_TRUE(lastPull().isZero());
+    EXPECT_TRUE(sent->find("AAA"));
+
+    test::LabInbox lab(resultDir());
+    lab.pickUp();
+    const CycleSummary next = runAt(secondPull);
+    EXPECT_EQ(next.written, 2u);
+    EXPECT_EQ(next.unchanged, 1u);
+    lab.pickUp();
+    EXPECT_EQ(lab.charts(), (std::set<std::string>{"AAA", "BBB", "CCC"}));
+    EXPECT_EQ(lastPull(), secondPull);
+}
+
+// Another program saves the settings file in place while a cycle runs: for a moment it is empty.
+// The cycle waits for it rather than fail a chart.
+TEST_F(NetworkShareCycleTest, SettingsFileSavedInPlaceMidCycleFailsNoChart) {
+    sent->store("seed", "x");
+    const std::string content = [&] {
+        std::ifstream in(settings, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    std::thread saver;
+    int asked = 0;
+    const CycleSummary summary = runAt(firstPull, [&] {
+        if (++asked == 3 + 2) {
+            std::ofstream(settings, std::ios::binary | std::ios::trunc).flush();
+            saver = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                std::ofstream(settings, std::ios::binary | std::ios::trunc) << content;
+            });
+        }
+        return true;
+    });
+    saver.join();
+    EXPECT_EQ(summary.failed(), 0u);
+    EXPECT_EQ(summary.written, 3u);
+    EXPECT_EQ(lastPull(), firstPull);
+}
+
+// Stands in for a sent-data table that takes no records (read-only for the program).
+class RefusingSentData : public SentDataTable {
+public:
+    explicit RefusingSentData(SentDataTable& table) : table_(table) {}
+    bool isEmpty() override { return table_.isEmpty(); }
+    std::optional<std::string> find(const std::string& chart) override {
+        return table_.find(chart);
+    }
+    void storeAll(const std::vector<SentMessage>& sent) override {
+        if (refusing)
+            throw Error("ZAVPatData.dbf: Read-only file system");
+        table_.storeAll(sent);
+    }
+    void clear() override { table_.clear(); }
+    bool refusing = true;
+
+private:
+    SentDataTable& table_;
+};
+
+// Records that cannot be stored hold the pull date: a first run is done again as a first run,
+// whose file holds every patient, and a later chart is sent again.
+TEST_F(NetworkShareCycleTest, RecordsThatCannotBeStoredHoldThePullDate) {
+    RefusingSentData refusing(*sent);
+    NetworkShareCycle refused(settings, *log, refusing, clock);
+    test::LabInbox lab(resultDir());
+    CycleSummary summary = refused.runCycle();
+    EXPECT_EQ(summary.notRecorded.count, 3u);
+    EXPECT_EQ(lab.pickUp(), 1);
+    EXPECT_TRUE(sent->isEmpty());
+    EXPECT_TRUE(lastPull().isZero());
+
+    refusing.refusing = false;
+    clock.set(secondPull);
+    summary = refused.runCycle();
+    EXPECT_EQ(summary.written, 3u);
+    EXPECT_EQ(resultFiles(), QStringList{"CPLMPL.HL7"}); // a first run again, with everyone
+    EXPECT_EQ(lab.pickUp(), 1);
+    EXPECT_EQ(lastPull(), secondPull);
+
+    // A later chart whose record is refused is sent again by the next cycle.
+    practice.clearRows();
+    addPatient("AAA", "12 ELM ST");
+    addPatient("BBB", "7 NEW RD", {2020, 1, 2, 9});
+    addPatient("CCC", "9 PINE CT");
+    practice.writeTables();
+    refusing.refusing = true;
+    clock.set({2020, 1, 3});
+    EXPECT_EQ(refused.runCycle().notRecorded.count, 1u);
+    EXPECT_EQ(lastPull(), secondPull);
+    refusing.refusing = false;
+    clock.set({2020, 1, 4});
+    EXPECT_EQ(refused.runCycle().written, 1u);
+    EXPECT_EQ(lab.pickUp(), 1); // the second BBB.HL7 replaced the first
+    EXPECT_EQ(lab.messagesOf("BBB").size(), 3u);
+    EXPECT_NE(lab.messagesOf("BBB").back().find("7 NEW RD"), std::string::npos);
+    EXPECT_EQ(lastPull(), (LocalDateTime{2020, 1, 4}));
 }
 
 TEST(DbfSentDataTableTest, StoreAllReplacesAddsAndKeepsTheLastMessageOfAChartNamedTwice) {

@@ -18,16 +18,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quillory {
@@ -221,6 +225,38 @@ protected:
                 << chart << " arrived without its records and was not sent again";
     }
 
+    static bool hasResultFile(const std::string& dir) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() == ".HL7")
+                return true;
+        return false;
+    }
+
+    // Stops the child (SIGSTOP) once a result file has appeared in dir. False when the child
+    // ended before; its exit code is then in code.
+    static bool stopAfterFirstFile(const Child& child, const std::string& dir, int& code) {
+        for (;;) {
+            int status = 0;
+            if (::waitpid(child.pid, &status, WNOHANG) == child.pid) {
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return false;
+            }
+            if (hasResultFile(dir)) {
+                ::kill(child.pid, SIGSTOP);
+                return true;
+            }
+            ::usleep(200);
+        }
+    }
+
+    // Every patient changed, the first run long done: a cycle with work for a while.
+    void startWithEveryPatientChanged(int patients) {
+        addPatients(patients);
+        ASSERT_EQ(runCycle(), 0);
+        lab.pickUp();
+        movePatients(1, 0, "NEW ST");
+    }
+
     test::PracticeBuilder practice;
     std::string settings;
     test::LabInbox lab{practice.root() + "/results"};
@@ -343,6 +379,84 @@ TEST_F(CycleFaults, FullResultDiskLosesNothingOnceFreed) {
         << err;
     expectRecordsOnlyOfDeliveredMessages();
     resize("8m");
+    expectEveryPatientDeliveredAfterCalmCycles();
+}
+
+// The practice folder unreachable for 0.3 s mid-cycle (a share reconnecting): the cycle ends
+// without moving the pull date, and the next cycles deliver every changed patient.
+TEST_F(CycleFaults, PracticeFolderGoneForAMomentLosesNothing) {
+    startWithEveryPatientChanged(4000);
+    const Child child = startCycle();
+    int code = 0;
+    if (stopAfterFirstFile(child, results(), code)) {
+        const std::string away = practice.root() + "/away";
+        std::filesystem::rename(practice.folder(), away);
+        ::kill(child.pid, SIGCONT);
+        ::usleep(300'000);
+        std::filesystem::rename(away, practice.folder());
+        code = finish(child);
+        EXPECT_EQ(code, 1) << readText(child.errPath);
+    } else {
+        std::cout << "the cycle ended before it could be disturbed\n";
+    }
+    expectRecordsOnlyOfDeliveredMessages();
+    expectEveryPatientDeliveredAfterCalmCycles();
+}
+
+// The settings file saved in place (emptied, then written again) over and over while a cycle
+// runs: no chart fails for it.
+TEST_F(CycleFaults, SettingsFileSavedInPlaceDuringACycleFailsNoChart) {
+    startWithEveryPatientChanged(3000);
+    const std::string content = readText(settings);
+    std::atomic<bool> saving{true};
+    std::thread editor([&] {
+        while (saving) {
+            {
+                std::ofstream out(settings, std::ios::binary | std::ios::trunc);
+                out.flush();
+                ::usleep(2000);
+                out << content;
+            }
+            ::usleep(3000);
+        }
+    });
+    std::string err;
+    const int code = runCycle(&err);
+    saving = false;
+    editor.join();
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_EQ(err.find("could not"), std::string::npos) << err;
+    expectRecordsOnlyOfDeliveredMessages();
+    for (const auto& [chart, message] : current)
+        EXPECT_TRUE(lab.hasReceived(chart, message)) << chart << " was not delivered";
+}
+
+// The result share unmounted mid-cycle: what goes into the empty mount point never reaches the
+// laboratory, so none of it may be recorded; once the share is back every patient arrives.
+TEST_F(CycleFaults, ResultShareUnmountedMidCycleRecordsNothingItDidNotDeliver) {
+    const std::string share = practice.root() + "/share";
+    ::mkdir(share.c_str(), 0755);
+    const std::string mount = "mount --bind '" + share + "' '" + results() + "' 2>/dev/null";
+    if (std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount here";
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { std::system(("umount -l '" + dir + "' 2>/dev/null").c_str()); }
+    } unmount{results()};
+    lab = test::LabInbox(share); // the laboratory reads the share itself
+    startWithEveryPatientChanged(4000);
+    const Child child = startCycle();
+    int code = 0;
+    if (stopAfterFirstFile(child, share, code)) {
+        ASSERT_EQ(std::system(("umount -l '" + results() + "'").c_str()), 0);
+        ::kill(child.pid, SIGCONT);
+        code = finish(child);
+        EXPECT_EQ(code, 1) << readText(child.errPath);
+        ASSERT_EQ(std::system(mount.c_str()), 0);
+    } else {
+        std::cout << "the cycle ended before it could be disturbed\n";
+    }
+    expectRecordsOnlyOfDeliveredMessages();
     expectEveryPatientDeliveredAfterCalmCycles();
 }
 

@@ -30,6 +30,24 @@ TEST(LocalDateTime, PlusOneMillisecondCarriesIntoEveryUnit) {
     }
 }
 
+TEST(LocalDateTime, PlusSecondsMovesAcrossDaysMonthsAndYears) {
+    struct Case {
+        LocalDateTime from;
+        long long seconds;
+        LocalDateTime to;
+    };
+    const Case cases[] = {
+        {{2011, 10, 18, 15, 30, 45, 123}, -3600, {2011, 10, 18, 14, 30, 45, 123}},
+        {{2011, 10, 18, 0, 30, 0, 0}, -3600, {2011, 10, 17, 23, 30, 0, 0}},
+        {{2012, 3, 1, 0, 0, 0, 5}, -1, {2012, 2, 29, 23, 59, 59, 5}},
+        {{2012, 1, 1, 0, 0, 0, 0}, -3600, {2011, 12, 31, 23, 0, 0, 0}},
+        {{2011, 12, 31, 23, 59, 59, 0}, 2, {2012, 1, 1, 0, 0, 1, 0}},
+        {{1899, 12, 30, 1, 0, 0, 0}, -3600, {1899, 12, 30, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.from.plusSeconds(c.seconds), c.to) << c.from.toSqlText() << " " << c.seconds;
+}
+
 // The rule QDate::isValid had: no year 0, and 1 BC (year -1) has a leap day.
 TEST(LocalDateTime, IsValidKnowsTheGregorianCalendar) {
     struct Case {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace quillory {
 namespace {
@@ -123,30 +124,93 @@ TEST_F(DemographicsBuilder, PatientWithoutCaseHasEmptyGuarantorAndNoInsurance) {
                   "GT1|||^^^^||^^^^|^^^^^^|^^^^^^||U|H|21||||||^^^^|^^^^^^|U||\r");
 }
 
-TEST_F(DemographicsBuilder, RequestInOtherLetterCaseFindsThePatientAndKeepsTheRequest) {
+// A chart number names exactly one patient: a row that matches only when letter case is ignored
+// belongs to another patient, whose data must never go out under this chart.
+TEST_F(DemographicsBuilder, ChartNumberNamesExactlyOnePatient) {
     test::addWorkedExample(practice);
+    practice.patient({{"Chart Number", text("smija000")},
+                      {"Last Name", text("LOWERCASE")},
+                      {"Patient Type", text("Patient")}});
     const std::string settings = practice.write();
-    const std::string out = message(settings, "smija000");
-    EXPECT_NE(out.find("PID|1||smija000^^^^PATACCT^OFFICE|"), std::string::npos);
-    EXPECT_NE(out.find("|M||smija000|111223333|"), std::string::npos);
-    EXPECT_NE(out.find("|H|21|"), std::string::npos);
+    PracticeData data(settings, errors, clock, controlIds);
+    using Outcome = PracticeData::Built::Outcome;
+    const struct {
+        const char* chart;
+        Outcome outcome;
+        const char* expected; // in the message, or the whole error text
+    } cases[] = {
+        {"SMIJA000", Outcome::Message, "PID|1||SMIJA000^^^^PATACCT^OFFICE||SMITH^"},
+        {"smija000", Outcome::Message, "PID|1||smija000^^^^PATACCT^OFFICE||LOWERCASE^"},
+        {"SMIJA000  ", Outcome::Message, "PID|1||SMIJA000  ^^^^PATACCT^OFFICE||SMITH^"},
+        {"Smija000", Outcome::NotFound, "Chart Number \"Smija000\" Not Found!"},
+        {"doejo000", Outcome::NotFound, "Chart Number \"doejo000\" Not Found!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        const PracticeData::Built built = data.buildMessage(c.chart);
+        EXPECT_EQ(built.outcome, c.outcome) << built.text;
+        if (c.outcome == Outcome::Message) {
+            EXPECT_NE(built.text.find(c.expected), std::string::npos) << built.text;
+        } else {
+            EXPECT_EQ(built.text, c.expected);
+        }
+    }
 }
 
-TEST_F(DemographicsBuilder, FailuresComeBackAsText) {
+// Only a fault of the patient's own data is the patient's; a practice that cannot be read at that
+// moment is not, and says so, so that the cycle keeps the chart for later.
+TEST_F(DemographicsBuilder, FailuresComeBackAsTextOfTheirKind) {
     test::addWorkedExample(practice);
     const std::string settings = practice.write();
-    std::string out;
-    EXPECT_FALSE(build(settings, "NOBODY", out));
-    EXPECT_EQ(out, "Chart Number \"NOBODY\" Not Found!");
+    using Outcome = PracticeData::Built::Outcome;
+    PracticeData data(settings, errors, clock, controlIds);
+    EXPECT_EQ(data.buildMessage("NOBODY").outcome, Outcome::NotFound);
+    EXPECT_EQ(data.buildMessage("NOBODY").text, "Chart Number \"NOBODY\" Not Found!");
 
     const std::string oddChart("A|\r\0\xFF", 5);
-    EXPECT_FALSE(build(settings, oddChart, out));
+    std::string out = oddChart;
+    EXPECT_FALSE(data.BuildDemographicsMessage(out));
     EXPECT_EQ(out, "Chart Number \"" + oddChart + "\" Not Found!");
 
     std::filesystem::remove(practice.folder() + "/mwpat.adt");
-    EXPECT_FALSE(build(settings, "SMIJA000", out));
-    EXPECT_EQ(out, "The Practice is either missing files, or the data path for this practice is "
-                   "not valid on the Practice Management System!");
+    const PracticeData::Built gone = data.buildMessage("SMIJA000");
+    EXPECT_EQ(gone.outcome, Outcome::Unreadable);
+    EXPECT_EQ(gone.text, "The Practice is either missing files, or the data path for this "
+                         "practice is not valid on the Practice Management System!");
+}
+
+// A table packed or restored while it is open moves its rows; a listed patient that the open
+// table no longer finds is a practice to read again, not a patient that is gone.
+TEST_F(DemographicsBuilder, PatientTableRewrittenWhileOpenIsUnreadableNotNotFound) {
+    for (const char* chart : {"A1", "B2", "C3"})
+        practice.patient({{"Chart Number", text(chart)}, {"Patient Type", text("Patient")}});
+    const std::string settings = practice.write();
+    PracticeData data(settings, errors, clock, controlIds);
+    ASSERT_TRUE(data.buildMessage("A1").ok()); // the index is built on the first lookup
+
+    // Rewritten in place, in another order and with a patient more, as a pack or restore does.
+    practice.clearRows();
+    for (const char* chart : {"D4", "C3", "B2", "A1"})
+        practice.patient({{"Chart Number", text(chart)}, {"Patient Type", text("Patient")}});
+    const std::string table = practice.folder() + "/mwpat.adt";
+    const std::string open = practice.root() + "/open-mwpat.adt"; // the file the object reads
+    std::filesystem::create_hard_link(table, open);
+    practice.writeTables();
+    {
+        std::ifstream in(table, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::ofstream out(open, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::filesystem::rename(open, table);
+    for (const char* chart : {"A1", "B2", "C3", "D4"}) {
+        SCOPED_TRACE(chart);
+        const PracticeData::Built built = data.buildMessage(chart);
+        EXPECT_NE(built.outcome, PracticeData::Built::Outcome::NotFound) << built.text;
+        if (built.ok()) {
+            EXPECT_NE(built.text.find(std::string("PID|1||") + chart + "^"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(DemographicsBuilder, DataPathWithTrailingSeparatorNamesTheSamePractice) {
@@ -243,8 +307,8 @@ TEST_F(DemographicsBuilder, StoredDelimitersAreEscapedAndChartNumbersKeptWhole) 
                       {"City", text("CAF\xC9~\\")},
                       {"Sex", text("|")},
                       {"Patient Type", text("Patient")}});
-    const std::string out = message(practice.write(), "a|b");
-    EXPECT_NE(out.find("PID|1||a\\F\\b^^^^PATACCT^OFFICE||O\\S\\NEIL^J\\T\\J^||"),
+    const std::string out = message(practice.write(), "A|B");
+    EXPECT_NE(out.find("PID|1||A\\F\\B^^^^PATACCT^OFFICE||O\\S\\NEIL^J\\T\\J^||"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("|\\F\\|||12 ELM ST \\F\\ REAR^^CAF\xC9\\R\\\\E\\^^|"), std::string::npos)

@@ -260,8 +260,8 @@ Value Record::value(int index) const {
     try {
         return decode::value(def, bytes_.data() + def.offset, table_->d->memo.get());
     } catch (const Error& e) {
-        throw Error(table_->d->path + ", record " + std::to_string(std::uint64_t(slot_) + 1) +
-                    ", field \"" + def.name + "\": " + e.what());
+        throw DataFault(table_->d->path + ", record " + std::to_string(std::uint64_t(slot_) + 1) +
+                        ", field \"" + def.name + "\": " + e.what());
     }
 }
 

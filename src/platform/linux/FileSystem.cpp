@@ -49,6 +49,16 @@ std::optional<FileIdentity> regularFileIdentity(const std::string& path, Links l
     return identityOf(info);
 }
 
+std::optional<FileIdentity> folderIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = std::uint64_t(info.st_dev);
+    identity.inode = std::uint64_t(info.st_ino);
+    return identity;
+}
+
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folderOrCurrent(folder));

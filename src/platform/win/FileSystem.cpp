@@ -122,6 +122,18 @@ std::optional<FileIdentity> regularFileIdentity(const std::string& path, Links l
     return identity;
 }
 
+std::optional<FileIdentity> folderIdentity(const std::string& path) {
+    const Handle folder(path, FILE_READ_ATTRIBUTES);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!folder.ok() || !::GetFileInformationByHandle(folder.get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.inode = std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return identity;
+}
+
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     std::string pattern = folder.empty() ? "." : folder;
