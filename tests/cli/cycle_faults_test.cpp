@@ -460,5 +460,64 @@ TEST_F(CycleFaults, ResultShareUnmountedMidCycleRecordsNothingItDidNotDeliver) {
     expectEveryPatientDeliveredAfterCalmCycles();
 }
 
+// The sent-data table read-only for the program: the first run's file is delivered but cannot be
+// remembered, so the next cycle is a first run again, and its file holds every patient, not only
+// those changed since.
+TEST_F(CycleFaults, ReadOnlySentDataTableRepeatsTheFirstRunWhole) {
+    addPatients(300);
+    const std::string table = DbfSentDataTable::pathBeside(settings);
+    const std::string memo = table.substr(0, table.size() - 3) + "fpt";
+    std::vector<std::string> mounted;
+    for (const std::string& file : {table, memo}) {
+        const std::string bind = "mount --bind '" + file + "' '" + file + "' 2>/dev/null";
+        if (std::system(bind.c_str()) != 0)
+            break;
+        mounted.push_back(file);
+        std::system(("mount -o remount,bind,ro '" + file + "' '" + file + "'").c_str());
+    }
+    const auto unmount = [&] {
+        for (const std::string& file : mounted)
+            std::system(("umount '" + file + "'").c_str());
+        mounted.clear();
+    };
+    if (mounted.size() != 2) {
+        unmount();
+        GTEST_SKIP() << "cannot mount here";
+    }
+    std::string err;
+    EXPECT_EQ(runCycle(&err), 1);
+    EXPECT_NE(err.find("record(s) could not be written"), std::string::npos) << err;
+    movePatients(10, 0, "NEW ST");
+    unmount();
+    // The laboratory has not picked up the first file yet when the next cycle runs.
+    EXPECT_EQ(runCycle(&err), 0) << err;
+    EXPECT_EQ(lab.pickUp(), 1);
+    for (const auto& [chart, message] : current)
+        EXPECT_TRUE(lab.hasReceived(chart, message)) << chart << " was lost";
+    expectRecordsOnlyOfDeliveredMessages();
+}
+
+// A cycle started right after another: every message has a control ID (MSH-10) of its own.
+TEST_F(CycleFaults, BackToBackCyclesNeverRepeatAControlId) {
+    addPatients(2000);
+    ASSERT_EQ(runCycle(), 0);
+    movePatients(1, 0, "NEW ST");
+    ASSERT_EQ(runCycle(), 0);
+    lab.pickUp();
+    std::set<std::string> ids;
+    std::size_t messages = 0;
+    for (const std::string& chart : lab.charts())
+        for (const std::string& message : lab.messagesOf(chart)) {
+            std::size_t start = 0;
+            for (int bar = 0; bar < 9; ++bar)
+                start = message.find('|', start) + 1;
+            const std::string id = message.substr(start, message.find('|', start) - start);
+            EXPECT_EQ(id.size(), 17u) << id;
+            EXPECT_TRUE(ids.insert(id).second) << "control ID " << id << " repeats";
+            ++messages;
+        }
+    EXPECT_EQ(messages, 4000u);
+}
+
 } // namespace
 } // namespace quillory

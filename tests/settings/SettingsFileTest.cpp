@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 #include "SettingsFileFixture.h"
 #include "core/Error.h"
+#include "settings/Options.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,36 @@ TEST_F(SettingsFileTest, ConcurrentWritersLoseNothingAndReadersNeverSeeAPartialF
     EXPECT_EQ(badReads, 0);
     for (int w = 0; w < 4; ++w)
         EXPECT_EQ(SettingsFile(path()).ReadString("Options", "Key" + std::to_string(w), ""), "49");
+}
+
+// Another program saving the file in place empties it for a moment. A write then waits for its
+// content rather than replace it with one key; a required key is read again.
+TEST_F(SettingsFileTest, FileEmptiedForAMomentByAnotherSaveIsWaitedFor) {
+    const std::string content = "[Options]\nDataPath=/data\nLogging=0\n";
+    put("");
+    std::thread saver([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        put(content);
+    });
+    SettingsFile settings(path());
+    EXPECT_EQ(quillory::readRequiredOption(settings, quillory::option::dataPath), "/data");
+    saver.join();
+
+    put("");
+    saver = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        put(content);
+    });
+    settings.WriteString("Options", "Last Pull Date", "2020-01-01");
+    saver.join();
+    EXPECT_EQ(bytes(), content + "Last Pull Date=2020-01-01\n");
+
+    put("[Options]\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(quillory::readRequiredOption(settings, quillory::option::dataPath,
+                                           std::chrono::milliseconds(100)),
+              "");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 }
 
 TEST_F(SettingsFileTest, DateTimeRoundTripAndStoredText) {
