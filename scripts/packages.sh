@@ -34,13 +34,31 @@ quillory_install_packages() {
     echo "Installing Debian packages: ${missing[*]}"
     local output
     output=$(mktemp)
-    if ! { apt-get update -qq &&
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } >"$output" 2>&1
-    then
+    if ! quillory_apt update -qq >"$output" 2>&1 ||
+        ! DEBIAN_FRONTEND=noninteractive quillory_apt install -y -qq "${missing[@]}" \
+            >"$output" 2>&1; then
         cat "$output" >&2
         rm -f "$output"
         echo "Installing the packages failed; apt's output is above." >&2
         return 1
     fi
     rm -f "$output"
+}
+
+# apt-get ARGS, waiting up to ten minutes for another apt or dpkg (an unattended upgrade) to let
+# go of its locks rather than failing at once. dpkg's lock is waited for by apt itself; the
+# package lists' lock of "update" is not, so a refusal for a lock is tried again.
+quillory_apt() {
+    local deadline=$((SECONDS + 600)) output status
+    while :; do
+        status=0
+        output=$(apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1) || status=$?
+        if [ "$status" -eq 0 ] || [ "$SECONDS" -ge "$deadline" ] ||
+            ! grep -q "Could not get lock" <<<"$output"; then
+            printf '%s\n' "$output"
+            return "$status"
+        fi
+        echo "waiting for another package manager to finish" >&2
+        sleep 5
+    done
 }

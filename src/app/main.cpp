@@ -2,6 +2,7 @@
 #include "app/TrayApplication.h"
 #include "export/InsuranceExportCommand.h"
 #include "log/DbfTransferLog.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/time/LocalTimeZone.h"
 #include "setup/RunSetupDialog.h"
 #include "shell/AboutBox.h"
@@ -43,6 +44,7 @@ void comeForward() {
 int main(int argc, char** argv) {
     using namespace quillory;
     platform::pinLocalTimeZone();
+    platform::provideRuntimeFolder();
     Application app(argc, argv);
     app.setApplicationDisplayName(startup::kTitle);
     app.setQuitOnLastWindowClosed(false);

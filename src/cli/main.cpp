@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/time/LocalTimeZone.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     quillory::platform::pinLocalTimeZone();
+    quillory::platform::provideRuntimeFolder();
     // GLib's event loop writes to its wake-up descriptor on every posted event, several times per
     // TCP exchange; Qt's own loop coalesces them. A headless tool needs nothing of GLib.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))

@@ -2,6 +2,7 @@
 
 #include "support/CliRunner.h"
 #include "support/PracticeBuilder.h"
+#include "support/SharedFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -182,8 +183,8 @@ TEST(Cli, MissingPracticeFailsWithItsReason) {
 }
 
 TEST(Cli, TablePrintsCsvWithHeaderAndEmptyNulls) {
-    const Result table =
-        runCli({"table", std::string(QUILLORY_SHARED_DIR) + "/fixtures/adt/AbrGru.ADT"});
+    QUILLORY_SKIP_WITHOUT_SHARED_FIXTURES();
+    const Result table = runCli({"table", test::sharedFixtures() + "/adt/AbrGru.ADT"});
     ASSERT_EQ(table.code, Success) << table.err;
     EXPECT_EQ(table.out.substr(0, table.out.find("\r\n")),
               "AbrGruId,Such,Bez,AbrKennz,AbrEmpfId,VerrKennz,ZrAbr,PsAbr,OpKennz,OplKennz,"

@@ -1,13 +1,14 @@
 // Files written by the vendor's engine: the reader must agree with what is known of them.
 #include "platform/ads/AdtTable.h"
 #include "platform/ads/Connection.h"
+#include "support/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace quillory::ads {
 namespace {
 
-const std::string kFolder = std::string(QUILLORY_SHARED_DIR) + "/fixtures/adt/";
+const std::string kFolder = test::sharedFixtures() + "/adt/";
 
 struct Expected {
     const char* file;
@@ -21,6 +22,7 @@ std::string longName() {
 }
 
 TEST(AdsVendorSamples, FieldValuesMatchTheirDescription) {
+    QUILLORY_SKIP_WITHOUT_SHARED_FIXTURES();
     const std::vector<Expected> cases = {
         {"AbrGru.ADT", 1, "AbrGruId", "1"},
         {"AbrGru.ADT", 1, "Such", "WGK"},
@@ -72,6 +74,7 @@ TEST(AdsVendorSamples, FieldValuesMatchTheirDescription) {
 }
 
 TEST(AdsVendorSamples, LayoutAndTypesMatchTheirDescription) {
+    QUILLORY_SKIP_WITHOUT_SHARED_FIXTURES();
     const AdtTable abrGru(kFolder + "AbrGru.ADT");
     EXPECT_EQ(abrGru.slotCount(), 9u);
     const std::vector<FieldDef> expected = {
@@ -110,6 +113,7 @@ TEST(AdsVendorSamples, LayoutAndTypesMatchTheirDescription) {
 }
 
 TEST(AdsVendorSamples, QueriedThroughSql) {
+    QUILLORY_SKIP_WITHOUT_SHARED_FIXTURES();
     Connection connection;
     connection.connect(kFolder);
     Query query(connection);

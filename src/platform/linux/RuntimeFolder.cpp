@@ -1,4 +1,5 @@
 #include "platform/linux/RuntimeFolder.h"
+#include "platform/RuntimeFolder.h"
 
 #include "core/Error.h"
 
@@ -14,6 +15,16 @@ std::string runtimeFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
         return runtime;
     return privateFolder("/tmp/quillory-" + std::to_string(::getuid()));
+}
+
+void provideRuntimeFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        return;
+    try {
+        ::setenv("XDG_RUNTIME_DIR", runtimeFolder().c_str(), 1);
+    } catch (const std::exception&) {
+        // Qt then falls back to a folder of its own, and says so.
+    }
 }
 
 std::string privateFolder(const std::string& path) {

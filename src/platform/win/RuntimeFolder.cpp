@@ -1,0 +1,7 @@
+#include "platform/RuntimeFolder.h"
+
+namespace quillory::platform {
+
+void provideRuntimeFolder() {}
+
+} // namespace quillory::platform
