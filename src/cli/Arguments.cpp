@@ -11,6 +11,10 @@ Arguments::Arguments(const std::vector<std::string>& args, const Syntax& syntax)
             continue;
         }
         const std::string name = args[i].substr(2);
+        if (syntax.flags.count(name)) {
+            flags_.insert(name);
+            continue;
+        }
         if (!syntax.options.count(name))
             throw UsageError{"unknown option " + args[i]};
         if (i + 1 >= args.size())

@@ -2,9 +2,16 @@
 #include "cli/Commands.h"
 
 #include "channels/ChannelHost.h"
+#include "channels/DbfSentDataTable.h"
+#include "cli/RequiredFiles.h"
+#include "log/DbfTransferLog.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/files/FileLookup.h"
 #include "settings/Options.h"
 #include "startup/StartupChecks.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -12,50 +19,120 @@ namespace quillory::cli {
 
 namespace {
 
-// One line per check; false when it failed.
-bool report(std::ostream& out, const char* name, const startup::CheckResult& result) {
-    out << name << ": ";
-    if (result.passed())
+// A check's outcome, and what to change when it failed.
+struct Step {
+    const char* name;
+    std::function<startup::CheckResult()> run;
+    std::string fix; // "DataPath in FILE"; empty when the detail says it all
+};
+
+// One line per check: "NAME: ok (DETAIL)", or "NAME: CAPTION: DETAIL; change FIX". The dialogs'
+// texts ask Yes or No, which a terminal cannot answer, so they are left out.
+bool report(std::ostream& out, const Step& step, const startup::CheckResult& result) {
+    out << step.name << ": ";
+    if (result.passed()) {
         out << "ok";
-    else
-        out << result.caption << ": " << result.text;
-    if (!result.detail.empty())
-        out << " (" << result.detail << ")";
+        if (!result.detail.empty())
+            out << " (" << result.detail << ")";
+    } else {
+        out << result.caption << ": " << result.detail;
+        if (!step.fix.empty())
+            out << "; change " << step.fix;
+    }
     out << "\n";
     return result.passed();
+}
+
+// The channels start only for these names, letter case included.
+startup::CheckResult exactTransferType(const std::string& type, const std::string& settingsPath) {
+    for (std::string_view known : {option::network, option::tcp, option::serial})
+        if (type == known)
+            return startup::CheckResult::pass(type);
+    return startup::CheckResult::question(
+        "Invalid Transfer Type", {},
+        "TransferType is \"" + type + "\" in " + settingsPath +
+            "; it must be Network, TCP or Serial, written exactly so");
+}
+
+// The folder exists, but the program's user may still be unable to put a file into it.
+startup::CheckResult resultFolderTakesFiles(const std::string& folder) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::string probe =
+        platform::withTrailingSeparator(folder) + ".quillory-check-" + std::to_string(stamp);
+    try {
+        platform::File(probe, platform::File::Mode::CreateNew).close();
+    } catch (const platform::FileError& e) {
+        return startup::CheckResult::question("Invalid Network Path", {},
+                                              "cannot write into " + folder + ": " + e.reason());
+    }
+    platform::removeFile(probe);
+    return startup::CheckResult::pass(folder + " takes files");
+}
+
+std::string keyOfChannel(const std::string& type) {
+    if (type == option::serial)
+        return std::string(option::commPort.name);
+    if (type == option::tcp)
+        return std::string(option::tcpPort.name);
+    return std::string(option::networkResult.name);
 }
 
 } // namespace
 
 // The tray program's start-up validation, headless: it stops at the first failure, asks
-// nothing and starts no channel for good (a port is opened and closed again).
+// nothing and starts no channel for good (a port is opened and closed again). With --service,
+// only what serve needs: no Medisoft installation, which the service never looks up.
 int checkCommand(const Invocation& call) {
     std::ostream& out = call.env.out;
-    startup::StartupChecks checks(call.settingsPath, call.env.programDir,
-                                  platform::Registry::system());
-    const std::string practice = readOption(SettingsFile(call.settingsPath), option::dataPath);
+    const bool service = call.args.flag("service");
+    const platform::Registry registry = platform::Registry::system();
+    startup::StartupChecks checks(call.settingsPath, call.env.programDir, registry);
+    const SettingsFile settings(call.settingsPath);
+    const std::string practice = readOption(settings, option::dataPath);
+    const std::string type = readOption(settings, option::transferType);
+    const auto in = [&](const OptionKey& key) {
+        return std::string(key.name) + " in " + call.settingsPath;
+    };
+    const std::string registryFile =
+        registry.whereRead(platform::Registry::Hive::CurrentUser) + " (Root Data Path)";
     std::unique_ptr<ChannelHost> host;
-    const std::pair<const char*, std::function<startup::CheckResult()>> steps[] = {
+    std::vector<Step> steps = {
         {"tables",
          [&] {
+             requireTable(DbfTransferLog::pathBeside(call.settingsPath), call.settingsPath);
+             requireTable(DbfSentDataTable::pathBeside(call.settingsPath), call.settingsPath);
              host = std::make_unique<ChannelHost>(call.settingsPath);
              return startup::CheckResult::pass("log.dbf and ZAVPatData.dbf");
-         }},
-        {"Medisoft installation", [&] { return checks.medisoftInstalled(); }},
-        {"Medisoft version", [&] { return checks.medisoftVersion(); }},
-        {"practice", [&] { return checks.practice(practice); }},
-        {"transfer type", [&] { return checks.transferType(); }},
-        {"data version", [&] { return checks.dataVersion(practice); }},
-        {"channel", [&] { return checks.channel(*host); }},
+         },
+         {}},
     };
-    for (const auto& [name, step] : steps) {
+    if (!service) {
+        steps.push_back(
+            {"Medisoft installation", [&] { return checks.medisoftInstalled(); }, registryFile});
+        steps.push_back({"Medisoft version", [&] { return checks.medisoftVersion(); },
+                         "Medisoft, or " + checks.versionFile()});
+    }
+    steps.push_back({"practice", [&] { return checks.practice(practice); }, in(option::dataPath)});
+    steps.push_back({"transfer type", [&] { return exactTransferType(type, call.settingsPath); },
+                     in(option::transferType)});
+    if (!service)
+        steps.push_back({"data version", [&] { return checks.dataVersion(practice); },
+                         in(option::dataPath) + ", or " + checks.versionFile()});
+    steps.push_back({"channel", [&] { return checks.channel(*host); },
+                     std::string(keyOfChannel(type)) + " in " + call.settingsPath});
+    if (type == option::network)
+        steps.push_back(
+            {"result folder",
+             [&] { return resultFolderTakesFiles(readOption(settings, option::networkResult)); },
+             in(option::networkResult) + ", or the folder's permissions"});
+    for (const Step& step : steps) {
         startup::CheckResult result;
         try {
-            result = step();
+            result = step.run();
         } catch (const std::exception& e) {
-            result = startup::CheckResult::message("error", e.what(), {});
+            result = startup::CheckResult::message("error", {}, e.what());
         }
-        if (!report(out, name, result))
+        if (!report(out, step, result))
             return Failure;
     }
     host->stop();

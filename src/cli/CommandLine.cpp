@@ -91,9 +91,10 @@ const std::vector<Command>& commands() {
          NeedsNothing,
          helpCommand},
         {"check",
-         "check",
-         "Runs the tray program's start-up checks headless, one line per check.",
-         {},
+         "check [--service]",
+         "Runs the tray program's start-up checks headless, one line per check; with "
+         "--service only those of serve, as the service's user runs it.",
+         {.flags = {"service"}},
          NeedsSettings,
          checkCommand},
         {"export-insurance",

@@ -51,7 +51,7 @@ CheckResult StartupChecks::medisoftInstalled() {
     const std::optional<std::string> root = registry_.readString(
         platform::Registry::Hive::CurrentUser, "Software\\MediSoft", "Root Data Path");
     const std::string where =
-        "Root Data Path in " + registry_.file(platform::Registry::Hive::CurrentUser);
+        "Root Data Path in " + registry_.whereRead(platform::Registry::Hive::CurrentUser);
     if (!root || root->empty())
         return CheckResult::message(kNotInstalledCaption, kNotInstalled, where + " is not set");
     if (!platform::isFolder(*root))

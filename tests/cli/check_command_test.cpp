@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quillory::cli {
@@ -23,9 +24,12 @@ TEST(CheckCommand, PrintsEveryCheckUntilTheFirstFailure) {
     std::ofstream(base + "/Version.txt") << "15.0.0.211\n15.00\n";
     fs::create_directory(base + "/results");
     const std::string settings = base + "/quillory.NFO";
-    std::ofstream(settings) << "[Options]\nDataPath=" << base
-                            << "/MediData/DEMO\nTransferType=Network\nNetworkResult=" << base
-                            << "/results\n";
+    const auto writeSettings = [&](const char* type) {
+        std::ofstream(settings) << "[Options]\nDataPath=" << base
+                                << "/MediData/DEMO\nTransferType=" << type
+                                << "\nNetworkResult=" << base << "/results\n";
+    };
+    writeSettings("Network");
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
     const std::string keep = oldConfig ? oldConfig : "";
     ::setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
@@ -33,6 +37,7 @@ TEST(CheckCommand, PrintsEveryCheckUntilTheFirstFailure) {
     const test::CliResult missingTables = test::runCli({"--settings", settings, "check"}, base);
     EXPECT_EQ(missingTables.code, Failure);
     EXPECT_EQ(missingTables.out.rfind("tables: error: ", 0), 0u) << missingTables.out;
+    EXPECT_NE(missingTables.out.find(" init-tables"), std::string::npos) << missingTables.out;
 
     ASSERT_EQ(test::runCli({"--settings", settings, "init-tables"}).code, Success);
     const test::CliResult passed = test::runCli({"--settings", settings, "check"}, base);
@@ -42,13 +47,53 @@ TEST(CheckCommand, PrintsEveryCheckUntilTheFirstFailure) {
           "transfer type: ok", "data version: ok", "channel: ok (Network)"})
         EXPECT_NE(passed.out.find(line), std::string::npos) << line << "\n" << passed.out;
 
-    fs::remove_all(base + "/results");
-    const test::CliResult failed = test::runCli({"--settings", settings, "check"}, base);
-    EXPECT_EQ(failed.code, Failure);
-    EXPECT_NE(failed.out.find("channel: Invalid Network Path: The Network Result Path is "
-                              "invalid."),
+    // Set-ups that fail later must fail here, each saying what to change, and asking nothing.
+    const struct {
+        const char* name;
+        std::function<void()> spoil, mend;
+        const char* line;
+    } cases[] = {
+        {"no result folder", [&] { fs::remove_all(base + "/results"); },
+         [&] { fs::create_directory(base + "/results"); }, "channel: Invalid Network Path: "},
+        {"result folder not writable",
+         [&] {
+             // Root writes through permission bits, not onto a read-only file system.
+             if (std::system(
+                     ("mount -t tmpfs -o ro tmpfs '" + base + "/results' 2>/dev/null").c_str()) !=
+                 0)
+                 fs::permissions(base + "/results", fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         [&] {
+             if (std::system(("umount '" + base + "/results' 2>/dev/null").c_str()) != 0)
+                 fs::permissions(base + "/results", fs::perms::owner_all);
+         },
+         "result folder: Invalid Network Path: cannot write into "},
+        {"transfer type in lower case", [&] { writeSettings("network"); },
+         [&] { writeSettings("Network"); },
+         "transfer type: Invalid Transfer Type: TransferType is \"network\" in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        const test::CliResult failed = test::runCli({"--settings", settings, "check"}, base);
+        c.mend();
+        EXPECT_EQ(failed.code, Failure);
+        EXPECT_NE(failed.out.find(c.line), std::string::npos) << failed.out;
+        EXPECT_NE(failed.out.find("; change "), std::string::npos) << failed.out;
+        EXPECT_EQ(failed.out.find("\"Yes\""), std::string::npos) << failed.out;
+    }
+
+    // The service's checks need no registry stand-in; a user without one reads the machine's.
+    ::setenv("XDG_CONFIG_HOME", (base + "/nowhere").c_str(), 1);
+    const test::CliResult service =
+        test::runCli({"--settings", settings, "check", "--service"}, base);
+    EXPECT_EQ(service.code, Success) << service.out;
+    EXPECT_EQ(service.out.find("Medisoft"), std::string::npos) << service.out;
+    const test::CliResult user = test::runCli({"--settings", settings, "check"}, base);
+    EXPECT_EQ(user.code, Failure);
+    EXPECT_NE(user.out.find("/nowhere/quillory/registry.ini (or else /etc/quillory/registry.ini)"),
               std::string::npos)
-        << failed.out;
+        << user.out;
 
     if (oldConfig)
         ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);

@@ -44,9 +44,17 @@ std::string Registry::filePath(Hive hive) {
     return configFolder() + "/quillory/registry.ini";
 }
 
+std::string Registry::whereRead(Hive hive) const {
+    if (hive == Hive::LocalMachine)
+        return file(hive);
+    return file(hive) + " (or else " + file(Hive::LocalMachine) + ")";
+}
+
 std::optional<std::string> Registry::readString(Hive hive, std::string_view keyPath,
                                                 std::string_view valueName) const {
-    const std::optional<std::string> bytes = readFile(file(hive));
+    std::optional<std::string> bytes = readFile(file(hive));
+    if (!bytes && hive == Hive::CurrentUser)
+        bytes = readFile(file(Hive::LocalMachine));
     if (!bytes)
         return std::nullopt;
     return iniReadValue(*bytes, keyPath, valueName);

@@ -9,7 +9,8 @@ namespace quillory::platform {
 // The registry, read only: nothing is ever created or written. On Windows it is the system's
 // registry, and the file names only stand for the hives in messages. Elsewhere each hive is an INI
 // file whose sections are key paths ("[Software\MediSoft]") and whose keys are value names
-// ("Root Data Path").
+// ("Root Data Path"); a user without a file of their own reads the machine-wide one for theirs,
+// so that one file set up by the administrator serves every user of a workstation.
 class Registry {
 public:
     enum class Hive { CurrentUser, LocalMachine };
@@ -24,6 +25,9 @@ public:
     Registry(std::string currentUserFile, std::string localMachineFile);
 
     const std::string& file(Hive hive) const;
+    // Where a value of hive is looked for, for messages: on Linux a user without a file of their
+    // own reads the machine-wide one, "FILE (or else MACHINE-FILE)".
+    std::string whereRead(Hive hive) const;
     // The string value, or nothing when the file, the key or the value is absent or unreadable.
     // Key paths and value names ignore letter case, as in the registry. The value is bytes in
     // Windows-1252 where each character has a byte there (see platform/win/Win32Support.h).

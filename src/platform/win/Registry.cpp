@@ -75,6 +75,10 @@ std::string Registry::filePath(Hive hive) {
     return hive == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
 }
 
+std::string Registry::whereRead(Hive hive) const {
+    return file(hive);
+}
+
 std::optional<std::string> Registry::readString(Hive hive, std::string_view keyPath,
                                                 std::string_view valueName) const {
     const OpenKey key(hive == Hive::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, keyPath);
