@@ -20,11 +20,10 @@ int exportInsuranceCommand(const Invocation& call) {
     const Arguments& args = call.args;
     const std::string& directory = args.positional(0);
     try {
-        if (!platform::isFolder(directory))
-            createDirectory(directory);
-        InsuranceExport(call.settingsPath).writeTo(directory);
+        InsuranceExport(call.settingsPath).writeCreating(directory);
     } catch (const std::exception& e) {
-        call.env.err << texts::exportFailed(e.what(), "\n") << "\n";
+        call.env.err << "quillory-cli export-insurance: " << texts::exportFailed(e.what(), " ")
+                     << "\n";
         return Failure;
     }
     call.env.out << texts::exportComplete(directory) << "\n";

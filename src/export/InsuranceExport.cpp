@@ -67,15 +67,46 @@ void InsuranceExport::writeTo(const std::string& directory) const {
     }
 }
 
-void createDirectory(const std::string& directory) {
-    std::error_code error;
+std::vector<std::string> createDirectory(const std::string& directory) {
     if (directory.empty())
         throw Error(std::make_error_code(std::errc::no_such_file_or_directory).message());
+    std::vector<std::string> missing;
+    std::error_code error;
+    for (std::filesystem::path p = std::filesystem::path(directory).lexically_normal();
+         !p.empty() && !std::filesystem::exists(p, error); p = p.parent_path()) {
+        missing.insert(missing.begin(), p.string());
+        if (p == p.parent_path())
+            break;
+    }
     std::filesystem::create_directories(directory, error);
     // The outcome counts, not the report: a name with a trailing separator may report an error
     // after creating the directory.
-    if (!platform::isFolder(directory))
-        throw Error(texts::directoryNotCreated);
+    if (!platform::isFolder(directory)) {
+        removeCreatedDirectories(missing);
+        std::string text = std::string(texts::directoryNotCreated) + "  " + directory;
+        if (error)
+            text += ": " + error.message();
+        throw Error(text);
+    }
+    return missing;
+}
+
+void InsuranceExport::writeCreating(const std::string& directory) const {
+    const std::vector<std::string> created =
+        platform::isFolder(directory) ? std::vector<std::string>() : createDirectory(directory);
+    try {
+        writeTo(directory);
+    } catch (const std::exception&) {
+        removeCreatedDirectories(created);
+        throw;
+    }
+}
+
+void removeCreatedDirectories(const std::vector<std::string>& created) noexcept {
+    for (auto it = created.rbegin(); it != created.rend(); ++it) {
+        std::error_code error;
+        std::filesystem::remove(*it, error); // a folder that is not empty stays
+    }
 }
 
 } // namespace quillory

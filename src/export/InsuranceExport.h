@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quillory {
 
@@ -17,6 +18,9 @@ public:
     // earlier one. directory must exist. Throws quillory::Error with the database's or the file
     // system's message.
     void writeTo(const std::string& directory) const;
+    // writeTo(), with directory and its missing parents created first; a failed export takes
+    // away again the folders it made.
+    void writeCreating(const std::string& directory) const;
 
     // directory with a path separator added when it lacks one, then "Insurance.dat".
     static std::string filePath(const std::string& directory);
@@ -25,8 +29,12 @@ private:
     std::string settingsPath_;
 };
 
-// Creates directory and any missing parent. Throws quillory::Error: "The directory could not be
-// created!", or the system's own text for an empty name.
-void createDirectory(const std::string& directory);
+// Creates directory and any missing parent; returns the folders it made, outermost first.
+// Throws quillory::Error: "The directory could not be created!  DIRECTORY: REASON", or the
+// system's own text for an empty name.
+std::vector<std::string> createDirectory(const std::string& directory);
+// Removes again, innermost first, the folders createDirectory() made that are still empty: a
+// failed export leaves nothing behind. Never throws.
+void removeCreatedDirectories(const std::vector<std::string>& created) noexcept;
 
 } // namespace quillory

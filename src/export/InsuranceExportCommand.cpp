@@ -17,12 +17,10 @@ void InsuranceExportCommand::run() {
     if (!dialogs_.askText(texts::exportPathCaption, texts::exportPathPrompt, directory))
         return;
     try {
-        if (!platform::isFolder(directory)) {
-            if (!dialogs_.askYesNo("Confirm", texts::createDirectoryQuestion(directory)))
-                return;
-            createDirectory(directory);
-        }
-        InsuranceExport(settingsPath_).writeTo(directory);
+        if (!platform::isFolder(directory) &&
+            !dialogs_.askYesNo("Confirm", texts::createDirectoryQuestion(directory)))
+            return;
+        InsuranceExport(settingsPath_).writeCreating(directory);
     } catch (const std::exception& e) {
         dialogs_.showMessage("Error", texts::exportFailed(e.what()));
         return;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -43,9 +44,15 @@ TEST(ExportInsuranceCommand, CreatesTheDirectoryWritesTheFileAndSaysWhere) {
     const test::CliResult failed = runCli({"--settings", settings, "export-insurance", dir});
     EXPECT_EQ(failed.code, Failure);
     EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(failed.err, "There was an error exporting your insurance table.  The error was:\n\n"
-                          "No data path is set.\n");
+    EXPECT_EQ(failed.err, "quillory-cli export-insurance: There was an error exporting your "
+                          "insurance table.  The error was:  No data path is set.\n");
     EXPECT_EQ(readFile(dir + "/Insurance.dat"), bytes); // the earlier file stays
+
+    // A failed export takes away the folders it made, and only those.
+    const std::string fresh = practice.root() + "/exports/new/deeper";
+    EXPECT_EQ(runCli({"--settings", settings, "export-insurance", fresh}).code, Failure);
+    EXPECT_FALSE(std::filesystem::exists(practice.root() + "/exports/new"));
+    EXPECT_TRUE(std::filesystem::exists(practice.root() + "/exports/today"));
 
     EXPECT_EQ(runCli({"--settings", settings, "export-insurance"}).code, Usage);
 }

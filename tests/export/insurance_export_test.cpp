@@ -107,7 +107,8 @@ TEST_F(InsuranceExportTest, FailuresShowTheErrorBoxAndLeaveNoFile) {
         std::string entry, settings, reason; // settings: replaces the file from then on
     };
     const Case cases[] = {
-        {"cannot create", dir("plain-file/sub"), "", "The directory could not be created!"},
+        {"cannot create", dir("plain-file/sub"), "",
+         "The directory could not be created!  " + dir("plain-file/sub") + ": Not a directory"},
         {"empty entry", "", "", "No such file or directory"},
         {"cannot rename", dir("taken"), "",
          "Cannot write " + dir("taken") +
@@ -128,7 +129,7 @@ TEST_F(InsuranceExportTest, FailuresShowTheErrorBoxAndLeaveNoFile) {
         EXPECT_EQ(dialogs.shown.back().caption, "Error") << c.what;
         EXPECT_EQ(dialogs.shown.back().text, failurePrefix + c.reason) << c.what;
     }
-    EXPECT_EQ(filesIn(dir("out2")), QStringList{});
+    EXPECT_FALSE(QDir(QString::fromStdString(dir("out2"))).exists()); // made for it, taken away
     EXPECT_EQ(filesIn(dir("taken")), QStringList{});
 }
 
