@@ -2,6 +2,7 @@
 #include "cli/CycleReport.h"
 #include "cli/Serve.h"
 #include "cli/StopSignal.h"
+#include "settings/Options.h"
 
 #include "channels/DbfSentDataTable.h"
 #include "channels/NetworkShareCycle.h"
@@ -30,6 +31,13 @@ int initTablesCommand(const Invocation& call) {
 }
 
 int cycleCommand(const Invocation& call) {
+    // Only a Network set-up has a result folder; anything else would fail every chart.
+    const std::string type = readOption(SettingsFile(call.settingsPath), option::transferType);
+    if (type != option::network) {
+        call.env.err << "quillory-cli cycle: TransferType is \"" << type << "\" in "
+                     << call.settingsPath << "; cycles run only for Network\n";
+        return Failure;
+    }
     DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
     DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
     NetworkShareCycle cycle(call.settingsPath, log, sentData);
@@ -40,7 +48,9 @@ int cycleCommand(const Invocation& call) {
 
 int serveCommand(const Invocation& call) {
     StopSignal stop;
-    return serve(call.settingsPath, call.env.err, [&stop] { return !stop.requested(); });
+    return serve(
+        call.settingsPath, call.env.err, [&stop] { return !stop.requested(); },
+        [&stop] { return std::string(stop.name()); });
 }
 
 } // namespace quillory::cli

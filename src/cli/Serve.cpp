@@ -77,7 +77,7 @@ void runUntilStopped(const std::function<bool()>& keepGoing, const ChannelHost& 
 } // namespace
 
 int serve(const std::string& settingsPath, std::ostream& err,
-          const std::function<bool()>& keepGoing) {
+          const std::function<bool()>& keepGoing, const std::function<std::string()>& whyStopped) {
     const std::string type = readOption(SettingsFile(settingsPath), option::transferType);
     ChannelHost host(settingsPath);
     Journal journal(err);
@@ -103,6 +103,10 @@ int serve(const std::string& settingsPath, std::ostream& err,
     QCoreApplication::sendPostedEvents(&host, QEvent::MetaCall); // the last reports
     if (lost)
         journal.line("the channel was lost; stopping");
+    else if (const std::string why = whyStopped ? whyStopped() : std::string(); !why.empty())
+        journal.line("stopping on " + why);
+    else
+        journal.line("stopping");
     return lost ? Failure : Success;
 }
 

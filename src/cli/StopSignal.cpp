@@ -6,10 +6,10 @@ namespace quillory::cli {
 
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t stopRequested = 0; // the signal's number
 
-extern "C" void onStopSignal(int) {
-    stopRequested = 1;
+extern "C" void onStopSignal(int signal) {
+    stopRequested = signal;
 }
 
 using Handler = void (*)(int);
@@ -31,6 +31,17 @@ StopSignal::~StopSignal() {
 
 bool StopSignal::requested() const {
     return stopRequested != 0;
+}
+
+const char* StopSignal::name() const {
+    switch (stopRequested) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "";
+    }
 }
 
 } // namespace quillory::cli

@@ -12,6 +12,8 @@ public:
     StopSignal& operator=(const StopSignal&) = delete;
 
     bool requested() const;
+    // "SIGINT" or "SIGTERM", the signal that asked; empty while none has.
+    const char* name() const;
 };
 
 } // namespace quillory::cli

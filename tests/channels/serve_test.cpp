@@ -108,11 +108,17 @@ TEST(Serve, NetworkSaysWhenItsFirstCycleComes) {
     TempSettings probe("");
     Installation install("TransferType=Network\nNetworkResult=" + probe.dir() + "\n");
     std::ostringstream err;
-    EXPECT_EQ(cli::serve(install.settings.path(), err, [] { return false; }), 0);
+    EXPECT_EQ(cli::serve(
+                  install.settings.path(), err, [] { return false; },
+                  [] { return std::string("SIGTERM"); }),
+              0);
     EXPECT_NE(err.str().find(" quillory-cli serve: Network: first cycle in 10 s, then 150 s after "
                              "each, into " +
                              probe.dir() + "\n"),
               std::string::npos)
+        << err.str();
+    // The last line says why it stopped.
+    EXPECT_NE(err.str().find(" quillory-cli serve: stopping on SIGTERM\n"), std::string::npos)
         << err.str();
 }
 

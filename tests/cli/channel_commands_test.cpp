@@ -108,6 +108,19 @@ TEST(ChannelCommands, CycleWithUnreachablePracticeLogsAndFails) {
     EXPECT_NE(log.out.find("\tGet Patient List\t"), std::string::npos) << log.out;
 }
 
+// A cycle on a set-up without a result folder would fail every chart: one line instead.
+TEST(ChannelCommands, CycleRefusesASetUpThatIsNotNetwork) {
+    test::PracticeBuilder practice;
+    const std::string settings = practice.write("TransferType=TCP\nTCPPort=5000\n");
+    ASSERT_EQ(runCli({"--settings", settings, "init-tables"}).code, Success);
+    const Result cycle = runCli({"--settings", settings, "cycle"});
+    EXPECT_EQ(cycle.code, Failure);
+    EXPECT_EQ(cycle.err, "quillory-cli cycle: TransferType is \"TCP\" in " + settings +
+                             "; cycles run only for Network\n");
+    EXPECT_EQ(runCli({"--settings", settings, "log"}).out,
+              "LOGTIME\tTRANSTYPE\tRECPORT\tREPPORT\tREQUEST\tRESULT\n");
+}
+
 TEST(ChannelCommands, ServeRefusesAnUnknownTransferType) {
     test::PracticeBuilder practice;
     const std::string settings = practice.write("TransferType=serial\n");

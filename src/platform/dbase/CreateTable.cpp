@@ -24,6 +24,10 @@ platform::File writeTemporary(const std::string& path, const std::string& bytes)
         file.write(0, bytes);
         file.sync();
         return file;
+    } catch (const platform::FileError& e) {
+        // The temporary name is ours; the user knows the file by its own name.
+        platform::removeFile(temporary);
+        throw Error("Cannot create " + path + ": " + e.reason());
     } catch (...) {
         platform::removeFile(temporary);
         throw;
