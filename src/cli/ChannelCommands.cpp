@@ -32,7 +32,8 @@ int initTablesCommand(const Invocation& call) {
 
 int cycleCommand(const Invocation& call) {
     // Only a Network set-up has a result folder; anything else would fail every chart.
-    const std::string type = readOption(SettingsFile(call.settingsPath), option::transferType);
+    const std::string type =
+        readRequiredOption(SettingsFile(call.settingsPath), option::transferType);
     if (type != option::network) {
         call.env.err << "quillory-cli cycle: TransferType is \"" << type << "\" in "
                      << call.settingsPath << "; cycles run only for Network\n";

@@ -83,14 +83,14 @@ TEST(Hl7RoundTrip, IndependentParserReadsEveryStoredValueBack) {
                       {"Extension", text(tricky[11])}});
     test::CollectingErrorReport errors;
     PracticeData builder(practice.write(), errors);
-    std::string message = "ch|^&~\\";
+    std::string message = "CH|^&~\\";
     ASSERT_TRUE(builder.BuildDemographicsMessage(message)) << message;
 
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"PID.3.1", "ch|^&~\\"},  {"PID.5.1", tricky[0]},  {"PID.5.2", tricky[1]},
+        {"PID.3.1", "CH|^&~\\"},  {"PID.5.1", tricky[0]},  {"PID.5.2", tricky[1]},
         {"PID.5.3", "&"},         {"PID.8.1", "~"},        {"PID.11.1", tricky[2]},
         {"PID.11.2", tricky[3]},  {"PID.11.3", tricky[4]}, {"PID.11.4", "^|"},
-        {"PID.18.1", "ch|^&~\\"}, {"GT1.3.1", tricky[0]},  {"GT1.9.1", "~"},
+        {"PID.18.1", "CH|^&~\\"}, {"GT1.3.1", tricky[0]},  {"GT1.9.1", "~"},
         {"GT1.11.1", "18"},       {"GT1.16.1", tricky[7]}, {"GT1.17.1", tricky[8]},
         {"IN1.3.1", "C^1"},       {"IN1.4.1", tricky[9]},  {"IN1.5.1", tricky[10]},
         {"IN1.7.8", tricky[11]},  {"IN1.8.1", tricky[5]},  {"IN1.11.1", tricky[7]},
