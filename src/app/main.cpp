@@ -4,6 +4,7 @@
 #include "log/DbfTransferLog.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/time/LocalTimeZone.h"
+#include "settings/DataFolder.h"
 #include "setup/RunSetupDialog.h"
 #include "shell/AboutBox.h"
 #include "shell/InstanceGuard.h"
@@ -62,10 +63,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The program keeps its settings, tables and Version.txt beside itself.
+    // Version.txt is beside the program; the settings and tables are in its data folder.
     const std::string programDir =
         QFile::encodeName(QApplication::applicationDirPath()).toStdString();
-    const std::string settingsPath = programDir + "/quillory.NFO";
+    const std::string settingsPath = defaultSettingsPath(programDir);
     const platform::Registry registry = platform::Registry::system();
     TrayWindows windows;
     windows.showSplash = [&] { SplashScreen(registry, settingsPath, errors).exec(); };

@@ -5,6 +5,7 @@
 
 #include "channels/DbfSentDataTable.h"
 #include "log/DbfTransferLog.h"
+#include "settings/DataFolder.h"
 
 #include <functional>
 #include <optional>
@@ -121,9 +122,12 @@ const Command* findCommand(const std::string& name) {
 }
 
 void printHelp(std::ostream& out) {
+    const std::string dataFolder = builtInDataFolder();
     out << "Usage: quillory-cli [--settings FILE] COMMAND [ARGS]\n\n"
            "Options:\n"
-           "  --settings FILE  the settings file (default: quillory.NFO beside the program)\n"
+           "  --settings FILE  the settings file (default: "
+        << (dataFolder.empty() ? "quillory.NFO beside the program" : dataFolder + "/quillory.NFO")
+        << ")\n"
            "  -h, --help       shows this text\n"
            "  --version        shows the version\n\n"
            "Commands:\n";
@@ -242,7 +246,7 @@ bool needsGuiApplication(const std::vector<std::string>& args) {
 }
 
 int run(const std::vector<std::string>& args, Environment& env) {
-    std::string settingsPath = env.programDir + "/quillory.NFO";
+    std::string settingsPath = defaultSettingsPath(env.programDir);
     std::size_t next = 0;
     if (const auto code = readOptions(args, next, settingsPath, env))
         return *code;

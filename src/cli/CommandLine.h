@@ -10,7 +10,7 @@ namespace quillory::cli {
 struct Environment {
     std::ostream& out;
     std::ostream& err;
-    std::string programDir; // where the default settings file lives
+    std::string programDir; // Version.txt, and the default settings (see settings/DataFolder.h)
 };
 
 // Exit codes: 0 success, 1 the command failed, 2 the command line was wrong.

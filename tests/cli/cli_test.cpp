@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "settings/DataFolder.h"
 #include "support/CliRunner.h"
 #include "support/PracticeBuilder.h"
 #include "support/SharedFixtures.h"
@@ -72,6 +73,22 @@ TEST(Cli, HelpVersionAndSettingsOptionAsUsersTypeThem) {
         EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << line;
         EXPECT_EQ(r.err, c.err) << line;
     }
+}
+
+// A build without a data folder of its own keeps today's layout: the settings and the tables are
+// beside the program, and the help says so.
+TEST(Cli, WithoutSettingsOptionTheTablesAreBesideTheProgram) {
+    if (!builtInDataFolder().empty())
+        GTEST_SKIP() << "this build keeps its data in " << builtInDataFolder();
+    QTemporaryDir programDir;
+    const std::string dir = programDir.path().toStdString();
+    const Result init = runCli({"init-tables"}, dir);
+    EXPECT_EQ(init.code, Success) << init.err;
+    EXPECT_EQ(init.out, "created " + dir + "/log.dbf\ncreated " + dir + "/ZAVPatData.dbf\n");
+    const Result log = runCli({"log"}, dir);
+    EXPECT_EQ(log.err, "quillory-cli log: settings file " + dir + "/quillory.NFO does not exist\n");
+    EXPECT_NE(runCli({"--help"}).out.find("(default: quillory.NFO beside the program)"),
+              std::string::npos);
 }
 
 // The usual set-up mistakes, each named once, for what it is, by the command that met it.
