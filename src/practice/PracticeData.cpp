@@ -183,6 +183,9 @@ bool PracticeData::Impl::build(std::string& text) {
     return true;
 }
 
+PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock)
+    : PracticeData(settingsPath, errors, clock, ControlIdSequence::besideSettings(settingsPath)) {}
+
 PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock,
                            ControlIdSequence& controlIds)
     : d(std::make_unique<Impl>(settingsPath, clock, controlIds)) {
