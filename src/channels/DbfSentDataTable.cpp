@@ -15,9 +15,18 @@ DbfSentDataTable::DbfSentDataTable(std::string path) : path_(std::move(path)) {
 DbfSentDataTable::~DbfSentDataTable() = default;
 
 void DbfSentDataTable::open() {
-    table_ = std::make_unique<dbase::Table>(path_, dbase::Access::Shared);
-    chartField_ = table_->requireField("CHARTNUM");
-    dataField_ = table_->requireField("DATA");
+    auto table = std::make_unique<dbase::Table>(path_, dbase::Access::Shared);
+    chartField_ = table->requireField("CHARTNUM");
+    dataField_ = table->requireField("DATA");
+    table_ = std::move(table);
+}
+
+// ClearSentData() leaves no table when it cannot open it again (damaged, or held exclusively
+// elsewhere); each later use tries again and reports why it fails.
+dbase::Table& DbfSentDataTable::table() {
+    if (!table_)
+        open();
+    return *table_;
 }
 
 std::string DbfSentDataTable::pathBeside(const std::string& settingsPath) {
@@ -27,7 +36,7 @@ std::string DbfSentDataTable::pathBeside(const std::string& settingsPath) {
 bool DbfSentDataTable::isEmpty() {
     const std::lock_guard lock(mutex_);
     bool empty = true;
-    table_->forEach([&empty](const dbase::Record&) {
+    table().forEach([&empty](const dbase::Record&) {
         empty = false;
         return false;
     });
@@ -36,10 +45,11 @@ bool DbfSentDataTable::isEmpty() {
 
 std::optional<std::string> DbfSentDataTable::find(const std::string& chart) {
     const std::lock_guard lock(mutex_);
-    const auto number = table_->find(chartField_, chart);
+    dbase::Table& sent = table();
+    const auto number = sent.find(chartField_, chart);
     if (!number)
         return std::nullopt;
-    return table_->read(*number).values.at(dataField_);
+    return sent.read(*number).values.at(dataField_);
 }
 
 void DbfSentDataTable::storeAll(const std::vector<SentMessage>& sent) {
@@ -51,7 +61,8 @@ void DbfSentDataTable::storeAll(const std::vector<SentMessage>& sent) {
     charts.reserve(sent.size());
     for (const SentMessage& s : sent)
         charts.push_back(s.chart);
-    const auto numbers = table_->findAll(chartField_, charts);
+    dbase::Table& sentData = table();
+    const auto numbers = sentData.findAll(chartField_, charts);
     for (std::size_t i = 0; i < sent.size(); ++i) {
         const SentMessage& s = sent[i];
         if (const auto number = numbers[i]) {
@@ -60,19 +71,20 @@ void DbfSentDataTable::storeAll(const std::vector<SentMessage>& sent) {
             added[it->second][dataField_] = s.message;
         } else {
             addedAt.emplace(s.chart, added.size());
-            std::vector<std::string>& values = added.emplace_back(table_->fields().size());
+            std::vector<std::string>& values = added.emplace_back(sentData.fields().size());
             values[chartField_] = s.chart;
             values[dataField_] = s.message;
         }
     }
     if (!updates.empty())
-        table_->replaceMemos(updates);
+        sentData.replaceMemos(updates);
     if (!added.empty())
-        table_->appendAll(added);
+        sentData.appendAll(added);
 }
 
 void DbfSentDataTable::ClearSentData() {
     const std::lock_guard lock(mutex_);
+    table(); // emptyForGood() needs one open
     dbase::emptyForGood(table_);
 }
 

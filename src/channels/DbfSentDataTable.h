@@ -28,11 +28,13 @@ public:
     void clear() override { ClearSentData(); }
 
     // Empties the table for good (exclusive open, delete all, pack, shared again), so that the
-    // next cycle is a first run. Throws when another program holds the table.
+    // next cycle is a first run. Throws when another program holds the table, or when it cannot
+    // be opened again; the next use then tries once more.
     void ClearSentData();
 
 private:
     void open();
+    dbase::Table& table();
 
     std::string path_;
     std::mutex mutex_;

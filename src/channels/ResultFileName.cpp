@@ -20,14 +20,21 @@ bool forbiddenInName(unsigned char c) {
     return c < ' ' || c == 0x7F || forbidden.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// Windows opens the device, not a file, for these names whatever their extension.
+// Windows opens the device, not a file, for these names whatever their extension: it looks at
+// the part before the first dot, trailing blanks removed. The digit may be a superscript one,
+// two or three (Windows-1252 bytes B9, B2, B3).
 bool isWindowsDeviceName(std::string_view name) {
     static const std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
-    const std::string upper = ascii::uppered(name);
+    std::string_view device = name.substr(0, name.find('.'));
+    while (!device.empty() && device.back() == ' ')
+        device.remove_suffix(1);
+    const std::string upper = ascii::uppered(device);
     if (std::find(plain.begin(), plain.end(), upper) != plain.end())
         return true;
-    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-           upper[3] >= '1' && upper[3] <= '9';
+    if (upper.size() != 4 || !(upper.starts_with("COM") || upper.starts_with("LPT")))
+        return false;
+    const unsigned char digit = static_cast<unsigned char>(upper[3]);
+    return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
 std::string_view afterFirstCarriageReturn(std::string_view message) {
@@ -42,7 +49,10 @@ std::optional<std::string> resultFileName(std::string_view chart) {
         chart.remove_prefix(1);
     while (!chart.empty() && isBlankOrControl(chart.back()))
         chart.remove_suffix(1);
-    if (chart.empty() || chart == "." || chart == ".." || isWindowsDeviceName(chart))
+    // Windows drops dots and blanks at the end of a name, so a chart part that ends in one, taken
+    // alone (as by a reader that strips ".HL7"), names another file there. Blanks are gone by now;
+    // "." and ".." end in a dot too.
+    if (chart.empty() || chart.back() == '.' || isWindowsDeviceName(chart))
         return std::nullopt;
     if (std::any_of(chart.begin(), chart.end(),
                     [](char c) { return forbiddenInName(static_cast<unsigned char>(c)); }))

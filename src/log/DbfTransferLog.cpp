@@ -22,11 +22,24 @@ const Clock& systemClock() {
 DbfTransferLog::DbfTransferLog(std::string path) : DbfTransferLog(std::move(path), systemClock()) {}
 
 DbfTransferLog::DbfTransferLog(std::string path, const Clock& clock)
-    : path_(std::move(path)), clock_(clock),
-      table_(std::make_unique<dbase::Table>(path_, dbase::Access::Shared)) {
+    : path_(std::move(path)), clock_(clock) {
+    open();
+}
+
+void DbfTransferLog::open() {
+    auto table = std::make_unique<dbase::Table>(path_, dbase::Access::Shared);
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        fields_[i] = table_->requireField(fieldNames[i]);
-    logTime_ = table_->fieldIndex(dbase::kLogTimeField);
+        fields_[i] = table->requireField(fieldNames[i]);
+    logTime_ = table->fieldIndex(dbase::kLogTimeField);
+    table_ = std::move(table);
+}
+
+// deleteAllRecords() leaves no table when it cannot open it again (damaged, or held exclusively
+// elsewhere); each later use tries again and reports why it fails.
+dbase::Table& DbfTransferLog::table() {
+    if (!table_)
+        open();
+    return *table_;
 }
 
 DbfTransferLog::~DbfTransferLog() = default;
@@ -41,12 +54,13 @@ void DbfTransferLog::AppendLogRecords(const std::vector<LogRecord>& records) {
     // All under the lock: deleteAllRecords() replaces the table object, and appends from several
     // threads take their times in the order they are written.
     const std::lock_guard lock(mutex_);
+    dbase::Table& log = table();
     const std::string logTime = hasLogTime() ? clock_.now().toSqlText() : std::string();
     std::vector<std::vector<std::string>> rows;
     rows.reserve(records.size());
     for (const LogRecord& r : records)
         rows.push_back(valuesOf(r, logTime));
-    table_->appendAll(rows);
+    log.appendAll(rows);
 }
 
 std::vector<std::string> DbfTransferLog::valuesOf(const LogRecord& r,
@@ -62,12 +76,13 @@ std::vector<std::string> DbfTransferLog::valuesOf(const LogRecord& r,
 
 void DbfTransferLog::deleteAllRecords() {
     const std::lock_guard lock(mutex_);
+    table(); // emptyForGood() needs one open
     dbase::emptyForGood(table_);
 }
 
 std::vector<std::string> DbfTransferLog::forEach(const std::function<void(const Entry&)>& visit) {
     const std::lock_guard lock(mutex_);
-    return table_->forEach([this, &visit](const dbase::Record& r) {
+    return table().forEach([this, &visit](const dbase::Record& r) {
         visit(entryOf(r.values));
         return true;
     });
@@ -75,12 +90,12 @@ std::vector<std::string> DbfTransferLog::forEach(const std::function<void(const 
 
 std::vector<std::uint32_t> DbfTransferLog::recordNumbers() {
     const std::lock_guard lock(mutex_);
-    return table_->unmarkedRecords();
+    return table().unmarkedRecords();
 }
 
 DbfTransferLog::Entry DbfTransferLog::read(std::uint32_t number) {
     const std::lock_guard lock(mutex_);
-    return entryOf(table_->read(number).values);
+    return entryOf(table().read(number).values);
 }
 
 DbfTransferLog::Entry DbfTransferLog::entryOf(const std::vector<std::string>& v) const {

@@ -37,7 +37,8 @@ public:
     void AppendLogRecords(const std::vector<LogRecord>& records) override;
 
     // Empties the table for good: reopened exclusively, every record removed, packed, then opened
-    // shared again. Throws when another program holds the table.
+    // shared again. Throws when another program holds the table, or when it cannot be opened
+    // again; the next use then tries once more.
     void deleteAllRecords();
 
     // Whether the table has the LOGTIME field.
@@ -64,6 +65,8 @@ private:
     std::array<int, 5> fields_{}; // positions of TRANSTYPE, RECPORT, REPPORT, REQUEST, RESULT
     int logTime_ = -1;            // position of LOGTIME, -1 without it
 
+    void open();
+    dbase::Table& table();
     Entry entryOf(const std::vector<std::string>& values) const;
     std::vector<std::string> valuesOf(const LogRecord& record, const std::string& logTime) const;
 };

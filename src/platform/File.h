@@ -107,6 +107,10 @@ public:
     // given; an owner only root may give away stays ours. On Windows a new file takes the
     // permissions its folder passes on, and this does nothing.
     bool takePermissionsOf(const std::string& path);
+    // Gives the file exactly these permission bits (POSIX), such as the group's share that the
+    // umask took from a file just created. Does nothing on Windows, where a file takes the
+    // permissions its folder passes on.
+    void setPermissions(unsigned permissions);
 
     // Locks of one byte, held by this open file: two files open on one path exclude each other
     // even in one process, and closing one never drops the other's locks. The system drops them

@@ -190,6 +190,9 @@ PracticeData::Built PracticeData::Impl::build(std::string_view chart) {
     return {Outcome::Message, message}; // message keeps its buffer, grown to a message's size
 }
 
+PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock)
+    : PracticeData(settingsPath, errors, clock, ControlIdSequence::besideSettings(settingsPath)) {}
+
 PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock,
                            ControlIdSequence& controlIds)
     : d(std::make_unique<Impl>(settingsPath, clock, controlIds)) {

@@ -19,12 +19,14 @@ using KeepGoing = std::function<bool()>;
 // The practice data object: opens the practice named by the settings file's DataPath when it is
 // created and keeps its connection and tables for its lifetime. A failure to open is shown
 // through errors; the object still exists and its operations then fail with a text. Message
-// control IDs come from controlIds, which the program's builders share.
+// control IDs come from controlIds; by default from the sequence that every builder of the
+// program shares with the other programs on the same tables (ControlIdSequence::besideSettings).
 class PracticeData {
 public:
     PracticeData(const std::string& settingsPath, ErrorReport& errors,
-                 const Clock& clock = systemClock(),
-                 ControlIdSequence& controlIds = ControlIdSequence::processWide());
+                 const Clock& clock = systemClock());
+    PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock,
+                 ControlIdSequence& controlIds);
     ~PracticeData();
     PracticeData(const PracticeData&) = delete;
     PracticeData& operator=(const PracticeData&) = delete;

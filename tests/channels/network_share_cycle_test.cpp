@@ -572,5 +572,68 @@ TEST(DbfSentDataTableTest, StoreAllReplacesAddsAndKeepsTheLastMessageOfAChartNam
     EXPECT_EQ(dbase::Table(path, dbase::Access::Shared).recordCount(), 3u);
 }
 
+// Emptying a table closes it and opens it again. When that fails (here its memo header was
+// damaged meanwhile), every later use fails with the reason, and works again once the file is
+// repaired.
+TEST(DbfTablesEmptied, ATableThatCannotBeOpenedAgainFailsEachUseUntilRepaired) {
+    struct Operations {
+        std::function<void()> empty, use;
+    };
+    struct Case {
+        const char* memo;
+        std::size_t blockSizeAt; // in the memo header
+        std::function<Operations(const std::string& folder)> open;
+    };
+    const Case cases[] = {
+        {"log.dbt", 20,
+         [](const std::string& folder) {
+             dbase::createLogTable(folder + "/log.dbf");
+             auto log = std::make_shared<DbfTransferLog>(folder + "/log.dbf");
+             return Operations{[log] { log->deleteAllRecords(); },
+                               [log] { log->AppendLogRecord("Network", "req", "res", "A", "ok"); }};
+         }},
+        {"ZAVPatData.fpt", 6,
+         [](const std::string& folder) {
+             dbase::createSentDataTable(folder + "/ZAVPatData.dbf");
+             auto sent = std::make_shared<DbfSentDataTable>(folder + "/ZAVPatData.dbf");
+             return Operations{[sent] { sent->ClearSentData(); },
+                               [sent] { sent->store("AAA", "A"); }};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memo);
+        QTemporaryDir dir;
+        const Operations table = c.open(dir.path().toStdString());
+        table.use();
+        const std::string memo = dir.path().toStdString() + "/" + c.memo;
+        const auto setBlockSize = [&](const std::string& bytes) {
+            std::fstream file(memo, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(std::streamoff(c.blockSizeAt));
+            file.write(bytes.data(), std::streamsize(bytes.size()));
+        };
+        const auto failsNamingTheMemo = [&](const std::function<void()>& operation) {
+            try {
+                operation();
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_NE(std::string(e.what()).find(memo + ": memo block size 0"),
+                          std::string::npos)
+                    << e.what();
+            }
+        };
+        std::string intact(2, '\0');
+        std::ifstream(memo, std::ios::binary)
+            .seekg(std::streamoff(c.blockSizeAt))
+            .read(intact.data(), 2);
+        setBlockSize(std::string(2, '\0'));
+        failsNamingTheMemo(table.empty);
+        failsNamingTheMemo(table.use);
+        failsNamingTheMemo(table.empty);
+        setBlockSize(intact);
+        EXPECT_NO_THROW(table.use());
+        EXPECT_NO_THROW(table.empty());
+    }
+}
+
 } // namespace
 } // namespace quillory

@@ -35,6 +35,35 @@ TEST(ResultFileName, NamesAFileOnLinuxAndWindowsAlikeOrNothing) {
         {"COM10", "COM10.HL7"},
         {"CONJO000", "CONJO000.HL7"},
         {"..", std::nullopt},
+        // Device names: before the first dot, trailing blanks dropped, in any case.
+        {"PRN", std::nullopt},
+        {"Aux", std::nullopt},
+        {"nul", std::nullopt},
+        {"COM0", std::nullopt},
+        {"com9", std::nullopt},
+        {"LPT0", std::nullopt},
+        {"lpt9", std::nullopt},
+        {"COM\xB9", std::nullopt}, // superscript 1, 2, 3
+        {"com\xB2", std::nullopt},
+        {"LPT\xB3", std::nullopt},
+        {"AUX.1", std::nullopt},
+        {"NUL.HL7", std::nullopt},
+        {"con.a.b", std::nullopt},
+        {"CON .TXT", std::nullopt},
+        {"lpt\xB9.X", std::nullopt},
+        {"COM\xBC", "COM\u00BC.HL7"}, // one quarter is no digit
+        {"COM", "COM.HL7"},
+        {"LPT", "LPT.HL7"},
+        {"NULL", "NULL.HL7"},
+        {"COM1X", "COM1X.HL7"},
+        {"CON X.1", "CON X.1.HL7"},
+        {"X.CON", "X.CON.HL7"},
+        {".CON", ".CON.HL7"},
+        // A dot at the end, after the blanks are trimmed.
+        {"SMIJA000.", std::nullopt},
+        {"SMIJA000. ", std::nullopt},
+        {"SMI.JA000", "SMI.JA000.HL7"},
+        {".", std::nullopt},
         {"   ", std::nullopt},
     };
     for (const auto& c : cases)

@@ -121,6 +121,47 @@ TEST(ChannelCommands, CycleRefusesASetUpThatIsNotNetwork) {
               "LOGTIME\tTRANSTYPE\tRECPORT\tREPPORT\tREQUEST\tRESULT\n");
 }
 
+// A memo file whose header gives a block size this program never writes is refused by every
+// command that opens the tables, with the file and the fault in the error, and left as it is.
+TEST(ChannelCommands, DamagedMemoHeaderIsReportedAndLeftAlone) {
+    test::PracticeBuilder practice;
+    test::addWorkedExample(practice);
+    const std::string settings = practice.write("TransferType=Network\n");
+    ASSERT_EQ(runCli({"--settings", settings, "init-tables"}).code, Success);
+    struct Case {
+        const char* memo;
+        std::size_t offset; // of the block size in the header
+        std::vector<std::string> commands;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"log.dbt", 20, {"log", "cycle", "serve"}, "memo block size 0 is not 512"},
+        {"ZAVPatData.fpt", 6, {"cycle", "serve"}, "memo block size 0 is not 64"},
+    };
+    for (const Case& c : cases) {
+        const std::string memo = practice.root() + "/" + c.memo;
+        QFile file(QString::fromStdString(memo));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray intact = file.readAll();
+        QByteArray damaged = intact;
+        damaged[qsizetype(c.offset)] = 0;
+        damaged[qsizetype(c.offset + 1)] = 0;
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(damaged), damaged.size());
+        file.close();
+        for (const std::string& command : c.commands) {
+            const Result r = runCli({"--settings", settings, command});
+            EXPECT_EQ(r.code, Failure) << command;
+            EXPECT_EQ(r.err, "quillory-cli " + command + ": " + memo + ": " + c.fault +
+                                 " as this program writes it\n");
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_EQ(file.readAll(), damaged) << c.memo;
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(intact), intact.size());
+    }
+}
+
 TEST(ChannelCommands, ServeRefusesAnUnknownTransferType) {
     test::PracticeBuilder practice;
     const std::string settings = practice.write("TransferType=serial\n");

@@ -111,6 +111,31 @@ const std::vector<Case>& cases() {
          [](const Files& f) { std::filesystem::remove(f.memo); }, "is missing"},
         {"memo header cut short", F::DBase4,
          [](const Files& f) { std::filesystem::resize_file(f.memo, 100); }, "memo file header"},
+        // Block sizes this program never writes; the memo pointers cannot be trusted.
+        {"dBASE IV memo block size 0", F::DBase4,
+         [](const Files& f) { patchFile(f.memo, 20, std::string("\0\0", 2)); },
+         "memo block size 0 is not 512"},
+        {"dBASE IV memo block size 1", F::DBase4,
+         [](const Files& f) { patchFile(f.memo, 20, std::string("\1\0", 2)); },
+         "memo block size 1 is not 512"},
+        {"dBASE IV memo block size 65535", F::DBase4,
+         [](const Files& f) { patchFile(f.memo, 20, "\xFF\xFF"); },
+         "memo block size 65535 is not 512"},
+        {"dBASE IV memo block size 1024", F::DBase4,
+         [](const Files& f) { patchFile(f.memo, 20, std::string("\0\4", 2)); },
+         "memo block size 1024 is not 512"},
+        {"Visual FoxPro memo block size 0", F::VisualFoxPro,
+         [](const Files& f) { patchFile(f.memo, 6, std::string("\0\0", 2)); },
+         "memo block size 0 is not 64"},
+        {"Visual FoxPro memo block size 1", F::VisualFoxPro,
+         [](const Files& f) { patchFile(f.memo, 6, std::string("\0\1", 2)); },
+         "memo block size 1 is not 64"},
+        {"Visual FoxPro memo block size 65535", F::VisualFoxPro,
+         [](const Files& f) { patchFile(f.memo, 6, "\xFF\xFF"); },
+         "memo block size 65535 is not 64"},
+        {"Visual FoxPro memo block size 512", F::VisualFoxPro,
+         [](const Files& f) { patchFile(f.memo, 6, std::string("\2\0", 2)); },
+         "memo block size 512 is not 64"},
         {"memo pointer past the memo file", F::DBase4,
          [](const Files& f) { patchFile(f.table, f.memoPointer(1), "     99999"); }, "", 1},
         {"memo pointer not a number", F::DBase4,
@@ -144,7 +169,7 @@ TEST(DbaseDamage, IsRefusedOrSkippedAndNeverRepaired) {
         TempFolder folder;
         const Files files = writeFiles(folder, c.format);
         c.damage(files);
-        const std::string before = readFile(files.table);
+        const std::string before = readFile(files.table), memoBefore = readFile(files.memo);
 
         if (*c.openError) {
             try {
@@ -170,6 +195,7 @@ TEST(DbaseDamage, IsRefusedOrSkippedAndNeverRepaired) {
                 << damaged[0];
         }
         EXPECT_EQ(readFile(files.table), before);
+        EXPECT_EQ(readFile(files.memo), memoBefore);
     }
 }
 

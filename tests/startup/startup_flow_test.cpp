@@ -69,6 +69,11 @@ public:
     static void writeFile(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
+    static void patchFile(const std::string& path, std::size_t offset, const std::string& bytes) {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(std::streamoff(offset));
+        file.write(bytes.data(), std::streamsize(bytes.size()));
+    }
     void writeRegistry(const std::string& values) const {
         writeFile(registryFile(), "[Software\\MediSoft]\n" + values + "\n");
     }
@@ -134,7 +139,8 @@ struct FaultCase {
     const char* name;
     std::function<void(Installation&)> spoil;
     const char* caption;
-    const char* text; // nullptr: the start-up error report with the error's own text
+    const char* text;       // nullptr: the start-up error report with the error's own text
+    const char* fault = ""; // part of that error's text
 };
 
 TEST(StartupFlow, ValidSettingsStartTheNetworkChannelAndTheTrayIcon) {
@@ -176,6 +182,16 @@ TEST(StartupFlow, MedisoftFaultsEndTheProgramWithTheirMessage) {
         {"log table missing",
          [](Installation& i) { fs::remove(DbfTransferLog::pathBeside(i.settingsPath())); },
          kStartupErrorCaption, nullptr},
+        {"log memo header damaged",
+         [](Installation& i) {
+             Installation::patchFile(i.programDir() + "/log.dbt", 20, std::string("\1\0", 2));
+         },
+         kStartupErrorCaption, nullptr, "/log.dbt: memo block size 1 is not 512"},
+        {"sent-data memo header damaged",
+         [](Installation& i) {
+             Installation::patchFile(i.programDir() + "/ZAVPatData.fpt", 6, std::string("\0\1", 2));
+         },
+         kStartupErrorCaption, nullptr, "/ZAVPatData.fpt: memo block size 1 is not 64"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +206,8 @@ TEST(StartupFlow, MedisoftFaultsEndTheProgramWithTheirMessage) {
             EXPECT_EQ(run.dialogs.shown[0].text, c.text);
         else
             EXPECT_EQ(run.dialogs.shown[0].text.rfind(kStartupError, 0), 0u);
+        EXPECT_NE(run.dialogs.shown[0].text.find(c.fault), std::string::npos)
+            << run.dialogs.shown[0].text;
     }
 }
 

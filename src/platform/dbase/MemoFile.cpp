@@ -28,15 +28,14 @@ MemoFile::MemoFile(std::string path, Format format, platform::File::Mode mode)
     if (file_.size() < kHeaderSize)
         throw Error(file_.path() + ": the memo file header is incomplete");
     const std::string header = file_.read(0, kHeaderSize);
-    if (format_ == Format::DBase4) {
-        blockSize_ = readLe16(header.data() + 20);
-        if (blockSize_ == 0) // dBASE III left it out; its blocks are 512 bytes
-            blockSize_ = kDBase4BlockSize;
-    } else {
-        blockSize_ = readBe16(header.data() + 6);
-    }
-    if (blockSize_ == 0)
-        throw Error(file_.path() + ": the memo file gives a block size of 0");
+    const bool dbase = format_ == Format::DBase4;
+    const std::uint32_t stated = dbase ? readLe16(header.data() + 20) : readBe16(header.data() + 6);
+    // Other sizes are valid dBASE, but this program never writes them: a header that gives one is
+    // damaged, and every memo pointer would be read at the wrong place.
+    blockSize_ = dbase ? kDBase4BlockSize : kFoxProBlockSize;
+    if (stated != blockSize_)
+        throw Error(file_.path() + ": memo block size " + std::to_string(stated) + " is not " +
+                    std::to_string(blockSize_) + " as this program writes it");
 }
 
 std::string MemoFile::emptyFile(Format format, std::string_view tableName) {

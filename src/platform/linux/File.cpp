@@ -184,6 +184,11 @@ bool File::takePermissionsOf(const std::string& path) {
     return ::fchmod(int(native_), old.st_mode & 07777) == 0;
 }
 
+void File::setPermissions(unsigned permissions) {
+    if (::fchmod(int(native_), mode_t(permissions & 07777)) != 0)
+        fail("cannot set the file's permissions");
+}
+
 bool File::tryLock(std::uint64_t byte, LockKind kind) const {
     if (setLock(int(native_), F_OFD_SETLK, byte, lockType(kind)) == 0)
         return true;

@@ -185,6 +185,8 @@ bool File::takePermissionsOf(const std::string&) {
     return true;
 }
 
+void File::setPermissions(unsigned) {}
+
 // LockFileEx() on a handle that was not opened for overlapped use waits for the lock, or fails
 // at once with LOCKFILE_FAIL_IMMEDIATELY.
 bool File::tryLock(std::uint64_t byte, LockKind kind) const {
