@@ -474,6 +474,22 @@ TEST_F(NetworkShareCycleTest, PracticeUnreadableMidCycleEndsItAndKeepsTheRestFor
     EXPECT_EQ(lastPull(), secondPull);
 }
 
+// Control IDs that cannot be reserved are no fault of any patient: the cycle keeps them all.
+TEST_F(NetworkShareCycleTest, ControlIdMarkThatCannotBeReservedKeepsEveryChart) {
+    const std::string mark = practice.root() + "/ControlId.mark";
+    std::filesystem::remove(mark);
+    std::filesystem::create_directory(mark);
+    const CycleSummary summary = runAt(firstPull);
+    std::filesystem::remove(mark);
+    EXPECT_TRUE(summary.halted);
+    EXPECT_EQ(summary.notRead.count, 3u);
+    EXPECT_EQ(summary.notBuilt.count, 0u);
+    EXPECT_NE(summary.notRead.firstReason.find("ControlId.mark"), std::string::npos)
+        << summary.notRead.firstReason;
+    EXPECT_EQ(logEntries().size(), 1u);
+    EXPECT_TRUE(lastPull().isZero());
+}
+
 // Another program saves the settings file in place while a cycle runs: for a moment it is empty.
 // The cycle waits for it rather than fail a chart.
 TEST_F(NetworkShareCycleTest, SettingsFileSavedInPlaceMidCycleFailsNoChart) {
