@@ -10,7 +10,7 @@ QUILLORY_TEST_PACKAGES=(
     libgtest-dev python3 python3-hl7 python3-dbfread python3-dbf socat poppler-utils
 )
 # The Debian package (scripts/package): its build, the manual pages and the checks.
-QUILLORY_PACKAGE_PACKAGES=(dpkg-dev fakeroot help2man lintian desktop-file-utils systemd)
+QUILLORY_PACKAGE_PACKAGES=(dpkg-dev fakeroot help2man lintian desktop-file-utils systemd python3)
 # The Windows build of the widget-free layers (scripts/test-windows): MinGW-w64, GoogleTest's
 # sources, and Wine to run the tests. SQLite's amalgamation comes from the npm registry, with the
 # machine's npm.

@@ -9,7 +9,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     foreach(step
             "ar;x;${deb};data.tar.gz"
             "gzip;-d;data.tar.gz"
-            "tar;--delete;--no-recursion;-f;data.tar;./opt/"
+            "python3;${CMAKE_CURRENT_LIST_DIR}/drop-opt.py;data.tar;data-without-opt.tar"
+            "mv;data-without-opt.tar;data.tar"
             "gzip;-9n;data.tar"
             "ar;r;${deb};data.tar.gz")
         execute_process(COMMAND ${step} WORKING_DIRECTORY ${work} RESULT_VARIABLE failed)
