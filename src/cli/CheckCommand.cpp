@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 
 #include "channels/ChannelHost.h"
+#include "channels/TcpListenOptions.h"
 #include "settings/Options.h"
 #include "startup/StartupChecks.h"
 
@@ -58,6 +59,9 @@ int checkCommand(const Invocation& call) {
         if (!report(out, name, result))
             return Failure;
     }
+    if (host->runningChannel() == option::tcp && host->tcpOptions().openToEveryone())
+        out << "warning: the TCP channel listens on every address for everyone; TCPBind and "
+               "TCPAllowFrom restrict it\n";
     host->stop();
     return Success;
 }

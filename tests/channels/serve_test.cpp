@@ -38,23 +38,35 @@ quint16 freePort() {
 }
 
 TEST(Serve, TcpSaysWhereItListensAndAnswersUntilToldToStop) {
-    const quint16 port = freePort();
-    Installation install("TransferType=TCP\nTCPPort=" + std::to_string(port) + "\n");
-    std::ostringstream err;
-    std::string reply;
-    const int code = cli::serve(install.settings.path(), err, [&] {
-        if (reply.empty())
-            reply = exchange(port, {framed(kQuery)});
-        return false;
-    });
-    EXPECT_EQ(code, 0) << err.str();
-    EXPECT_EQ(reply, kReply);
-    EXPECT_NE(err.str().find(
-                  " quillory-cli serve: TCP listening on 0.0.0.0:" + std::to_string(port) + "\n"),
-              std::string::npos)
-        << err.str();
-    EXPECT_EQ(install.logRecords(), 1u);
-    EXPECT_FALSE(TcpTestClient(port).connected()); // stopped
+    const struct {
+        std::string settings;
+        std::string listening; // then ":PORT"
+        std::string restriction;
+    } cases[] = {
+        {"", "0.0.0.0", ""},
+        {"TCPBind=127.0.0.1\nTCPAllowFrom=127.0.0.0/8, ::1\n", "127.0.0.1",
+         ", for 127.0.0.0/8, ::1 only"},
+    };
+    for (const auto& c : cases) {
+        const quint16 port = freePort();
+        Installation install("TransferType=TCP\nTCPPort=" + std::to_string(port) + "\n" +
+                             c.settings);
+        std::ostringstream err;
+        std::string reply;
+        const int code = cli::serve(install.settings.path(), err, [&] {
+            if (reply.empty())
+                reply = exchange(port, {framed(kQuery)});
+            return false;
+        });
+        EXPECT_EQ(code, 0) << err.str();
+        EXPECT_EQ(reply, kReply);
+        EXPECT_NE(err.str().find(" quillory-cli serve: TCP listening on " + c.listening + ":" +
+                                 std::to_string(port) + c.restriction + "\n"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(install.logRecords(), 1u);
+        EXPECT_FALSE(TcpTestClient(port).connected()); // stopped
+    }
 }
 
 TEST(Serve, UnusableChannelsEndWithAMessage) {
@@ -67,6 +79,11 @@ TEST(Serve, UnusableChannelsEndWithAMessage) {
         {"TransferType=TCP\nTCPPort=" + std::to_string(occupant.serverPort()), "cannot listen"},
         {"TransferType=TCP\nTCPPort=port", "cannot listen"},
         {"TransferType=TCP\nTCPPort=", "cannot listen"},
+        // A restriction that cannot be read never leaves the channel open to all.
+        {"TransferType=TCP\nTCPPort=5000\nTCPAllowFrom=10.0.0.0/8, 10.0.0.300",
+         "cannot start the TCP channel: TCPAllowFrom \"10.0.0.0/8, 10.0.0.300\": \"10.0.0.300\""},
+        {"TransferType=TCP\nTCPPort=5000\nTCPBind=localhost", "TCPBind \"localhost\""},
+        {"TransferType=TCP\nTCPPort=5000\nTCPMaxConnections=0", "TCPMaxConnections \"0\""},
         {"TransferType=Serial\nCommPort=quillory-no-such-tty", "/dev/quillory-no-such-tty"},
         {"TransferType=Serial\nCommPort=", "cannot open the serial port"},
         {"TransferType=Network\nNetworkResult=/nonexistent/results", "/nonexistent/results"},
