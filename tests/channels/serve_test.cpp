@@ -7,8 +7,13 @@
 #include "platform/dbase/LocalTables.h"
 
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
 
 namespace quillory {
 namespace {
@@ -30,6 +35,9 @@ struct Installation {
     }
     TempSettings settings;
 };
+
+const std::string kLongQueryHead =
+    "MSH|^~\\&|LAB|ROR|QUILLORY|PRACTICE|20240101120000||QRY^Q01|M1|P|2.3.1\rQRD|1|R|QRD-3|";
 
 quint16 freePort() {
     QTcpServer probe;
@@ -119,6 +127,66 @@ TEST(Serve, SerialAnswersAndEndsWhenTheLineIsLost) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.str().find("hung up"), std::string::npos) << err.str();
     EXPECT_EQ(install.logRecords(), 1u);
+}
+
+// A log on a full disk: as on TCP, no reply goes out whose record is not in the log, and serve
+// says so for each query.
+TEST(Serve, SerialSendsNoReplyWhoseRecordCannotBeWritten) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ready());
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    if (std::system(("mount -t tmpfs -o size=256k tmpfs '" + folder + "' 2>/dev/null").c_str()) !=
+        0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { std::system(("umount '" + dir + "'").c_str()); }
+    } unmount{folder};
+    const std::string settings = folder + "/quillory.NFO";
+    std::ofstream(settings) << "[Options]\nTransferType=Serial\nCommPort=" << pty.channelPath()
+                            << "\nLogging=1\n";
+    dbase::createLogTable(DbfTransferLog::pathBeside(settings));
+    dbase::createSentDataTable(folder + "/ZAVPatData.dbf");
+    const std::string filler = folder + "/filler";
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {
+        }
+    }
+    // Longer than the room a memo file keeps at its end, so that its record needs new space.
+    const std::string query = kLongQueryHead + std::string(8000, 'P') + "\r";
+    const std::string reply = query.substr(0, query.size() - 1);
+
+    std::ostringstream err;
+    std::string unanswered, answered;
+    bool asked = false;
+    cli::serve(settings, err, [&] {
+        if (std::exchange(asked, true)) // asked again from the events that pumping runs
+            return false;
+        for (int i = 0; i < 10; ++i)
+            pty.write(framed(query));
+        unanswered = pty.read(10 * reply.size(), 1500ms); // all of them, if they came
+        std::filesystem::remove(filler);
+        pty.write(framed(query));
+        answered = pty.read(reply.size(), 5s);
+        return false;
+    });
+    EXPECT_EQ(unanswered, "");
+    EXPECT_TRUE(answered == reply) << answered.size() << " bytes";
+    std::size_t reports = 0;
+    for (std::size_t at = 0;
+         (at = err.str().find("No space left on device", at)) != std::string::npos; ++at)
+        ++reports;
+    EXPECT_EQ(reports, 10u) << err.str();
+    std::size_t records = 0;
+    DbfTransferLog(DbfTransferLog::pathBeside(settings))
+        .forEach([&](const DbfTransferLog::Entry& e) {
+            EXPECT_EQ(e.result, "QRD-3");
+            ++records;
+        });
+    EXPECT_EQ(records, 1u);
 }
 
 TEST(Serve, NetworkSaysWhenItsFirstCycleComes) {
