@@ -3,6 +3,7 @@
 #include "channels/DbfSentDataTable.h"
 #include "channels/SerialQueryHandler.h"
 #include "channels/TcpQueryChannel.h"
+#include "core/Error.h"
 #include "log/DbfTransferLog.h"
 #include "settings/Options.h"
 
@@ -81,8 +82,16 @@ ChannelHost::StartResult ChannelHost::startSerial() {
 }
 
 ChannelHost::StartResult ChannelHost::startTcp() {
-    const std::string port = readOption(SettingsFile(settingsPath_), option::tcpPort);
-    const TcpQueryChannel::StartResult result = tcp_->start(port);
+    const SettingsFile settings(settingsPath_);
+    TcpListenOptions options;
+    try {
+        options = readTcpListenOptions(settings);
+    } catch (const Error& e) {
+        errorText_ = e.what();
+        return StartResult::TcpBadSettings;
+    }
+    const TcpQueryChannel::StartResult result =
+        tcp_->start(readOption(settings, option::tcpPort), options);
     errorText_ = tcp_->errorText();
     switch (result) {
     case TcpQueryChannel::StartResult::Listening:
@@ -114,6 +123,10 @@ bool ChannelHost::channelAlive() const {
 
 quint16 ChannelHost::tcpPort() const {
     return tcp_->isListening() ? tcp_->port() : 0;
+}
+
+const TcpListenOptions& ChannelHost::tcpOptions() const {
+    return tcp_->options();
 }
 
 void ChannelHost::onCycleTimer() {

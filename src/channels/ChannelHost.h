@@ -16,6 +16,7 @@ class DbfSentDataTable;
 class DbfTransferLog;
 class SerialQueryHandler;
 class TcpQueryChannel;
+struct TcpListenOptions;
 
 // Runs the one channel that TransferType names, for the tray program and `quillory-cli serve`
 // alike. It owns the transfer log, the sent-data table, the logging switch, the network-share
@@ -34,6 +35,7 @@ public:
         PortUnavailable, // Serial: CommPort empty or the port cannot be opened
         TcpCannotListen, // TCP: TCPPort names no port, or the listener could not be made
         TcpNotListening, // TCP: the system refused the port (in use, no rights)
+        TcpBadSettings,  // TCP: TCPBind, TCPAllowFrom or TCPMaxConnections cannot be parsed
         NoResultFolder,  // Network: NetworkResult empty or not an existing folder
     };
     // Stops what runs, then starts the channel named; its settings are read now. On failure
@@ -51,6 +53,8 @@ public:
     int cycleInterval() const { return cycleTimer_.interval(); }
     // The port the TCP channel listens on, while it does.
     quint16 tcpPort() const;
+    // How the TCP channel listens, as its last start read them.
+    const TcpListenOptions& tcpOptions() const;
 
     // Asked before each chart and each selected row of a cycle: the tray pumps its events here
     // and says whether the program is ending.

@@ -11,6 +11,10 @@ inline constexpr std::string_view kQueryType = "QRY^Q01";
 inline constexpr std::string_view kInvalidRequest = "Invalid HL7 Request!";
 // Received text beyond this without a complete frame is dropped: no real query comes near it.
 inline constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
+// A TCP query frame, from the first byte received to its end marker, is at most this long; a
+// longer one is an invalid request. A QRY^Q01 is well under 1 KiB, and an answered query is logged
+// in full, so anyone who reaches the port could otherwise fill the log's disk with padded queries.
+inline constexpr std::size_t kMaxTcpFrameBytes = 64 * 1024;
 
 // An invalid request is logged with at most this much of its text: anyone who reaches a channel
 // can send garbage, and it must not fill the disk through the log's memo file.

@@ -36,6 +36,15 @@ LogRecord QueryLog::invalidRecord(const std::string& port, std::string_view rece
     return {{}, port, port, invalidRequestLogText(received), std::string(kInvalidRequest)};
 }
 
+LogRecord QueryLog::refusedRecord(const std::string& port, std::size_t connections) const {
+    std::string result = connections == 1 ? "Connection refused"
+                                          : std::to_string(connections) + " connections refused";
+    if (port.empty())
+        result += " from other addresses";
+    result.append(": not in ").append(option::tcpAllowFrom.name);
+    return {{}, port, port, {}, std::move(result)};
+}
+
 void QueryLog::append(std::vector<LogRecord>& records) {
     if (records.empty())
         return;

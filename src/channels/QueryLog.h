@@ -34,6 +34,10 @@ public:
     std::optional<LogRecord> answeredRecord(const std::string& port, std::string_view request,
                                             const std::string& result) const;
     LogRecord invalidRecord(const std::string& port, std::string_view received) const;
+    // Connections from a peer that TCPAllowFrom leaves out, written whatever the switch says:
+    // one, with port "host:port", or several since the last such record, with port the address
+    // alone, or empty for addresses not recorded one by one.
+    LogRecord refusedRecord(const std::string& port, std::size_t connections) const;
     // Writes records in one go, each with the transfer type as the settings file has it now.
     void append(std::vector<LogRecord>& records);
 

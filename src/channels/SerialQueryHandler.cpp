@@ -97,13 +97,17 @@ void SerialQueryHandler::answer(std::string_view frame) {
     const FrameAnswer answer = answerFrame(frame);
     if (!answer.isQuery || !port_.isOpen()) // closed by a hang-up noticed while writing
         return;
-    port_.write(answer.reply.data(), qint64(answer.reply.size()));
+    // As on TCP, a reply goes out only once its record is in the log: a laboratory must not get
+    // answers that the practice's log does not show.
     try {
         const std::string port = log_.setting(option::commPort);
         log_.answered(port, answer.reply, answer.logResult);
     } catch (const std::exception& e) {
-        report(std::string("Serial query: ") + e.what());
+        report(std::string("Serial query not answered, its record could not be written: ") +
+               e.what());
+        return;
     }
+    port_.write(answer.reply.data(), qint64(answer.reply.size()));
 }
 
 void SerialQueryHandler::logInvalid(std::string_view text) {

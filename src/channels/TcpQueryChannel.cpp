@@ -25,7 +25,8 @@ TcpQueryChannel::~TcpQueryChannel() {
     stop();
 }
 
-TcpQueryChannel::StartResult TcpQueryChannel::start(std::string_view portText) {
+TcpQueryChannel::StartResult TcpQueryChannel::start(std::string_view portText,
+                                                    const TcpListenOptions& options) {
     const std::optional<quint16> port = parseTcpPort(portText);
     if (!port) {
         stop();
@@ -34,15 +35,16 @@ TcpQueryChannel::StartResult TcpQueryChannel::start(std::string_view portText) {
         errorText_.append(portText).append("\" is not a TCP port number (1 to 65535)");
         return StartResult::CannotListen;
     }
-    return start(*port);
+    return start(*port, options);
 }
 
-TcpQueryChannel::StartResult TcpQueryChannel::start(quint16 port) {
+TcpQueryChannel::StartResult TcpQueryChannel::start(quint16 port, const TcpListenOptions& options) {
     stop();
     errorText_.clear();
+    options_ = options;
     thread_ = std::make_unique<QThread>();
     thread_->setObjectName("TCP query listener");
-    auto* listener = new TcpQueryListener(log_, logging_, settingsPath_, onError_);
+    auto* listener = new TcpQueryListener(log_, logging_, settingsPath_, options, onError_);
     listener->moveToThread(thread_.get());
     QObject::connect(thread_.get(), &QThread::finished, listener, &QObject::deleteLater);
     thread_->start();
@@ -55,7 +57,7 @@ TcpQueryChannel::StartResult TcpQueryChannel::start(quint16 port) {
     QMetaObject::invokeMethod(
         listener,
         [&] {
-            if (listener->listen(QHostAddress::AnyIPv4, port))
+            if (listener->listen(options.bind, port))
                 port_ = listener->serverPort();
             else
                 error = listener->errorString();

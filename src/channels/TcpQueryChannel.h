@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/QueryLog.h"
+#include "channels/TcpListenOptions.h"
 
 #include <QtGlobal>
 #include <memory>
@@ -36,15 +37,17 @@ public:
     TcpQueryChannel(const TcpQueryChannel&) = delete;
     TcpQueryChannel& operator=(const TcpQueryChannel&) = delete;
 
-    // Listens on all IPv4 addresses; a running listener is stopped first.
-    StartResult start(std::string_view portText);
+    // Listens as options say; a running listener is stopped first.
+    StartResult start(std::string_view portText, const TcpListenOptions& options = {});
     // Port 0 takes any free port (see port()).
-    StartResult start(quint16 port);
+    StartResult start(quint16 port, const TcpListenOptions& options = {});
     // Closes the listener and every open connection; returns when the port is free again.
     void stop();
 
     bool isListening() const { return listening_; }
     quint16 port() const { return port_; }
+    // Those of the last start.
+    const TcpListenOptions& options() const { return options_; }
     // Why the last start failed.
     const std::string& errorText() const { return errorText_; }
 
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<QThread> thread_;
     bool listening_ = false;
     quint16 port_ = 0;
+    TcpListenOptions options_;
     std::string errorText_;
 };
 

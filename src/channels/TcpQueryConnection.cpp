@@ -13,12 +13,13 @@ namespace quillory {
 namespace {
 
 // Bounds what Qt buffers ahead of us; the request text itself is bounded by TcpRequestText.
-constexpr qint64 kReadChunk = 64 * 1024;
+constexpr qint64 kReadChunk = 16 * 1024;
 
 } // namespace
 
-TcpQueryConnection::TcpQueryConnection(qintptr descriptor, QueryLog& log, QueryLogBatch& batch,
-                                       const ChannelErrorSink& onError, QObject* parent)
+TcpQueryConnection::TcpQueryConnection(qintptr descriptor, const Admit& admit, QueryLog& log,
+                                       QueryLogBatch& batch, const ChannelErrorSink& onError,
+                                       QObject* parent)
     : QObject(parent), socket_(this), log_(log), batch_(batch), onError_(onError) {
     if (!socket_.setSocketDescriptor(descriptor)) {
         platform::closeSocketDescriptor(descriptor); // not adopted, so nobody else closes it
@@ -31,6 +32,11 @@ TcpQueryConnection::TcpQueryConnection(qintptr descriptor, QueryLog& log, QueryL
     }
     peer_ =
         socket_.peerAddress().toString().toStdString() + ":" + std::to_string(socket_.peerPort());
+    if (!admit(socket_.peerAddress(), peer_)) {
+        done_ = true;
+        end(); // unanswered, before a byte is read
+        return;
+    }
     socket_.setReadBufferSize(kReadChunk);
     deadline_.start(kDeadlineMs, this);
     connect(&socket_, &QTcpSocket::readyRead, this, [this] { readPieces(); });
@@ -87,11 +93,20 @@ void TcpQueryConnection::peerGone() {
         finishInvalid();
 }
 
+// The exchange is decided. What the peer sends on is dropped and no longer read, so a peer that
+// keeps sending while its reply waits costs no more than the reply; the received text goes too.
+void TcpQueryConnection::stopReading() {
+    socket_.setReadBufferSize(1); // Qt stops reading once its buffer is full
+    socket_.skip(socket_.bytesAvailable());
+    text_.release();
+}
+
 void TcpQueryConnection::finishFrame() {
     done_ = true;
     if (!HasCompleteFrame(text_.text())) // an end marker without a start byte
         return finishInvalid();
     FrameAnswer answer = answerFrame(text_.text());
+    stopReading();
     if (!answer.isQuery)
         return end();
     auto record = log_.answeredRecord(peer_, answer.reply, answer.logResult);
@@ -102,7 +117,9 @@ void TcpQueryConnection::finishFrame() {
 
 void TcpQueryConnection::finishInvalid() {
     done_ = true;
-    logThenReply(log_.invalidRecord(peer_, text_.text()), {});
+    LogRecord record = log_.invalidRecord(peer_, text_.text());
+    stopReading();
+    logThenReply(std::move(record), {});
 }
 
 void TcpQueryConnection::logThenReply(LogRecord record, std::string answer) {

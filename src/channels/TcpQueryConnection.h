@@ -7,6 +7,7 @@
 #include <QBasicTimer>
 #include <QObject>
 #include <QTcpSocket>
+#include <functional>
 
 namespace quillory {
 
@@ -16,8 +17,12 @@ public:
     // A silent or slow peer gets this long from accept to a complete frame.
     static constexpr int kDeadlineMs = 5000;
 
-    // Records go through batch, which writes those of one pass of the event loop together.
-    TcpQueryConnection(qintptr descriptor, QueryLog& log, QueryLogBatch& batch,
+    // Whether the peer (its address, and "host:port" for the log) is served at all.
+    using Admit = std::function<bool(const QHostAddress& address, const std::string& peer)>;
+
+    // A peer that admit refuses is cut off at once. Records go through batch, which writes those
+    // of one pass of the event loop together.
+    TcpQueryConnection(qintptr descriptor, const Admit& admit, QueryLog& log, QueryLogBatch& batch,
                        const ChannelErrorSink& onError, QObject* parent);
     ~TcpQueryConnection() override;
 
@@ -27,6 +32,7 @@ protected:
 private:
     void readPieces();
     void peerGone();
+    void stopReading();
     void finishFrame();
     void finishInvalid();
     // Sends the reply (none when empty) once record is written; a record that cannot be written

@@ -11,9 +11,10 @@ TcpRequestText::State TcpRequestText::append(std::string_view piece) {
     const std::size_t from =
         text_.size() < kFrameEnd.size() ? 0 : text_.size() - kFrameEnd.size() + 1;
     text_.append(piece);
-    if (text_.find(kFrameEnd, from) != std::string::npos)
+    const std::size_t marker = text_.find(kFrameEnd, from);
+    if (marker != std::string::npos && marker + kFrameEnd.size() <= limit_)
         state_ = State::EndMarkerSeen;
-    else if (text_.size() > limit_)
+    else if (marker != std::string::npos || text_.size() > limit_)
         state_ = State::TooLarge;
     return state_;
 }

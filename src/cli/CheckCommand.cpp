@@ -3,6 +3,7 @@
 
 #include "channels/ChannelHost.h"
 #include "channels/DbfSentDataTable.h"
+#include "channels/TcpListenOptions.h"
 #include "cli/RequiredFiles.h"
 #include "log/DbfTransferLog.h"
 #include "platform/File.h"
@@ -135,6 +136,9 @@ int checkCommand(const Invocation& call) {
         if (!report(out, step, result))
             return Failure;
     }
+    if (host->runningChannel() == option::tcp && host->tcpOptions().openToEveryone())
+        out << "warning: the TCP channel listens on every address for everyone; TCPBind and "
+               "TCPAllowFrom restrict it\n";
     host->stop();
     return Success;
 }

@@ -56,7 +56,7 @@ const std::vector<Command>& commands() {
          tableCommand},
         {"demo",
          "demo DIR [--patients N] [--seed S]",
-         "Creates a demo Medisoft installation with one practice in DIR.",
+         "Creates a demo Medisoft installation with one practice in DIR; replaces no file.",
          {.options = {"patients", "seed"}, .minPositional = 1, .maxPositional = 1},
          NeedsNothing,
          demoCommand},

@@ -5,10 +5,15 @@
 #include "core/AsciiCase.h"
 #include "core/Error.h"
 #include "platform/ads/AdtWriter.h"
+#include "platform/files/FileLookup.h"
 
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <system_error>
 #include <unordered_map>
 
 namespace quillory::cli {
@@ -181,7 +186,7 @@ Value randomDate(DemoRandom& random, int fromYear, int toYear) {
 
 void writePlaceholder(const std::string& path, const char* what) {
     QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly) || file.write(what) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(what) < 0)
         throw Error("Cannot write " + path);
 }
 
@@ -492,12 +497,40 @@ void writeSmallTables(const std::string& root, const std::string& practice) {
     t.finish();
 }
 
-std::string makeFolder(const std::string& path) {
-    QDir dir;
-    const QString qpath = QFile::decodeName(path.c_str());
-    if (!dir.mkpath(qpath))
+std::string absolutePath(const std::string& path) {
+    return QFile::encodeName(QDir(QFile::decodeName(path.c_str())).absolutePath()).toStdString();
+}
+
+void makeFolder(const std::string& path) {
+    if (!QDir().mkpath(QFile::decodeName(path.c_str())))
         throw Error("Cannot create the folder " + path);
-    return QFile::encodeName(QDir(qpath).absolutePath()).toStdString();
+}
+
+// Every file the demo writes, by folder. A table's memo file (.adm) counts too: the table writer
+// creates it, or removes one left from a table it replaces.
+const char* const kRootFiles[] = {"SharedData.add", "rgnpds.adt", "rginf.adt", "mwdblist.adt"};
+const char* const kPracticeFiles[] = {"mwddf.add", "mwopt.adt", "mwphy.adt",
+                                      "mwrph.adt", "mwpra.adt", "mwadd.adt",
+                                      "mwins.adt", "mwpat.adt", "mwcas.adt"};
+
+// The demo is written into folders that may hold a real installation or another demo, and a
+// table it writes replaces one that is there. So it writes nothing when any of its files is
+// already there, under its name in any letter case (Medisoft's tables are found so).
+void refuseToReplace(const std::string& folder, std::span<const char* const> names) {
+    for (const std::string name : names) {
+        std::vector<std::string> paths = {name};
+        if (name.ends_with(".adt"))
+            paths.push_back(name.substr(0, name.size() - 4) + ".adm");
+        for (const std::string& file : paths) {
+            std::error_code error;
+            std::optional<std::string> there = folder + "/" + file;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(*there, error)))
+                there = platform::findFileIgnoringCase(folder, file);
+            if (there)
+                throw Error(*there + " is already there; the demo replaces no file, so give it a "
+                                     "new or empty folder");
+        }
+    }
 }
 
 } // namespace
@@ -505,8 +538,11 @@ std::string makeFolder(const std::string& path) {
 DemoSummary createDemoPractice(const DemoOptions& options) {
     if (options.patients < 3)
         throw Error("A demo practice needs at least 3 patients.");
-    const std::string root = makeFolder(options.rootDir);
-    const std::string practice = makeFolder(root + "/DEMO");
+    const std::string root = absolutePath(options.rootDir);
+    const std::string practice = root + "/DEMO";
+    refuseToReplace(root, kRootFiles);
+    refuseToReplace(practice, kPracticeFiles);
+    makeFolder(practice);
     writePlaceholder(root + "/SharedData.add", "Quillory demo data dictionary\n");
     writePlaceholder(practice + "/mwddf.add", "Quillory demo data dictionary\n");
     writeSmallTables(root, practice);

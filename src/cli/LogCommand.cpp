@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/LogColumn.h"
 
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
@@ -7,35 +8,9 @@ namespace quillory::cli {
 
 namespace {
 
-// A field as one TAB-separated column: TAB, CR, LF and the backslash itself are escaped, so that
-// every line has as many fields as the header and a reader can restore each byte.
-std::string column(const std::string& field) {
-    std::string out;
-    out.reserve(field.size());
-    for (char c : field) {
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void printLine(std::ostream& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i)
-        out << (i > 0 ? "\t" : "") << column(fields[i]);
+        out << (i > 0 ? "\t" : "") << logColumnText(fields[i]);
     out << '\n';
 }
 

@@ -2,6 +2,7 @@
 
 #include "channels/ChannelHost.h"
 #include "channels/SerialQueryHandler.h"
+#include "channels/TcpListenOptions.h"
 #include "cli/CommandLine.h"
 #include "cli/CycleReport.h"
 #include "platform/time/SystemClock.h"
@@ -33,8 +34,13 @@ private:
 
 std::string describeStart(const ChannelHost& host, const std::string& type) {
     const SettingsFile settings(host.settingsPath());
-    if (type == option::tcp)
-        return "TCP listening on 0.0.0.0:" + std::to_string(host.tcpPort());
+    if (type == option::tcp) {
+        const TcpListenOptions& tcp = host.tcpOptions();
+        std::string line = "TCP listening on " + tcp.where(host.tcpPort());
+        if (!tcp.allowFrom.allowsEveryone())
+            line += ", for " + tcp.allowFrom.text() + " only";
+        return line;
+    }
     if (type == option::serial)
         return "Serial " + serialDevicePath(readOption(settings, option::commPort)) + " 9600 8N1";
     return "Network: first cycle in " + std::to_string(ChannelHost::firstCycleMs / 1000) +
@@ -47,9 +53,13 @@ std::string describeFailure(ChannelHost::StartResult result, const std::string& 
     const SettingsFile settings(settingsPath);
     switch (result) {
     case ChannelHost::StartResult::TcpCannotListen:
-    case ChannelHost::StartResult::TcpNotListening:
+    case ChannelHost::StartResult::TcpNotListening: {
+        const std::string bind = readOption(settings, option::tcpBind);
         return "cannot listen on TCP port \"" + readOption(settings, option::tcpPort) +
-               "\" (TCPPort): " + why;
+               "\" (TCPPort)" + (bind.empty() ? "" : " of \"" + bind + "\" (TCPBind)") + ": " + why;
+    }
+    case ChannelHost::StartResult::TcpBadSettings:
+        return "cannot start the TCP channel: " + why;
     case ChannelHost::StartResult::PortUnavailable:
         return "cannot open the serial port (CommPort): " + why;
     case ChannelHost::StartResult::NoResultFolder:

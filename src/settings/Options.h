@@ -27,6 +27,12 @@ inline constexpr OptionKey labClientId{"LabClientID", ""};
 inline constexpr OptionKey networkRequest{"NetworkRequest", ""};
 inline constexpr OptionKey networkResult{"NetworkResult", ""};
 inline constexpr OptionKey tcpPort{"TCPPort", ""};
+// Who reaches the TCP channel. A blank value reads as absent; one that cannot be parsed stops the
+// channel from starting.
+inline constexpr OptionKey tcpBind{"TCPBind",
+                                   ""}; // the address to listen on; all IPv4 ones if absent
+inline constexpr OptionKey tcpAllowFrom{"TCPAllowFrom", ""}; // the peers served; all if absent
+inline constexpr OptionKey tcpMaxConnections{"TCPMaxConnections", "64"};
 
 inline constexpr std::string_view network = "Network";
 inline constexpr std::string_view serial = "Serial";

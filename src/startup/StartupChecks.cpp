@@ -118,6 +118,9 @@ CheckResult StartupChecks::channel(ChannelHost& host) const {
         return CheckResult::question(kBadTcpPortCaption, kTcpPortUnusable, host.errorText());
     case ChannelHost::StartResult::TcpNotListening:
         return CheckResult::question(kBadTcpPortCaption, kTcpPortRefused, host.errorText());
+    case ChannelHost::StartResult::TcpBadSettings:
+        return CheckResult::message(kBadTcpSettingsCaption,
+                                    kBadTcpSettings + host.errorText() + kBadTcpSettingsEnd, {});
     case ChannelHost::StartResult::NoResultFolder:
         break;
     }

@@ -45,6 +45,12 @@ inline constexpr const char* kTcpPortRefused =
 inline constexpr const char* kTcpPortUnusable =
     "The TCP Port select for data transfer is unavailable.  Select \"Yes\" to select a different "
     "TCP Porft or \"No\" to quit.";
+// A key that only the settings file holds (TCPBind, TCPAllowFrom, TCPMaxConnections), so the
+// Setup dialog cannot mend it; the reason, naming the key and its value, follows.
+inline constexpr const char* kBadTcpSettingsCaption = "Invalid TCP Settings";
+inline constexpr const char* kBadTcpSettings = "A TCP setting cannot be used: ";
+inline constexpr const char* kBadTcpSettingsEnd =
+    ".  Correct it in the settings file and start again.";
 inline constexpr const char* kBadNetworkPathCaption = "Invalid Network Path";
 inline constexpr const char* kBadNetworkPath =
     "The Network Result Path is invalid.  Select \"Yes\" to select a different path or \"No\" to "

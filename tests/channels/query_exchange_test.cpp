@@ -67,7 +67,8 @@ TEST(InvalidRequestLogText, OnlyATextPast64KiBIsCutAndSaysSo) {
 
 TEST(TcpRequestText, CollectsUntilTheEndMarkerOrTheBound) {
     using State = TcpRequestText::State;
-    const std::string big(kMaxRequestBytes, 'x');
+    const std::string big(kMaxTcpFrameBytes, 'x');
+    const std::string fullFrame = big.substr(3) + "\r\x1C\r";
     const struct {
         const char* name;
         std::vector<std::string> pieces;
@@ -87,10 +88,19 @@ TEST(TcpRequestText, CollectsUntilTheEndMarkerOrTheBound) {
         {"no marker yet", {"\x0BMSH|a\r", "\x1C"}, State::Collecting, "\x0BMSH|a\r\x1C"},
         {"exactly at the bound", {big}, State::Collecting, big},
         {"past the bound", {big, "y"}, State::TooLarge, big + "y"},
+        {"frame ends exactly at the bound", {fullFrame}, State::EndMarkerSeen, fullFrame},
+        {"frame ends past the bound, in one piece",
+         {"y" + fullFrame},
+         State::TooLarge,
+         "y" + fullFrame},
         {"marker in the piece that passes the bound",
          {big, "\r\x1C\r"},
-         State::EndMarkerSeen,
+         State::TooLarge,
          big + "\r\x1C\r"},
+        {"bytes after a frame within the bound",
+         {framed(kQuery) + big},
+         State::EndMarkerSeen,
+         framed(kQuery) + big},
     };
     for (const auto& c : cases) {
         TcpRequestText text;

@@ -127,16 +127,22 @@ TEST_F(SerialQueryHandlerTest, OverlongNoiseIsDroppedAndLogged) {
     EXPECT_EQ(pty_.read(kReply.size(), 2s), kReply);
 }
 
-TEST_F(SerialQueryHandlerTest, FailingLogIsReportedAfterTheReply) {
+TEST_F(SerialQueryHandlerTest, NoReplyWithoutItsRecord) {
     FakeTransferLog log;
     log.setFailing(true);
     SerialQueryHandler handler(log, logging_, settings_.path(),
                                [&](const std::string& m) { errors_.push_back(m); });
     ASSERT_TRUE(handler.open(pty_.channelPath())) << handler.errorText();
     pty_.write(framed(kQuery));
-    EXPECT_EQ(pty_.read(kReply.size(), 2s), kReply);
+    EXPECT_EQ(pty_.read(1, 1s), "");
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find("log.dbf is locked"), std::string::npos);
+    EXPECT_NE(errors_[0].find("not answered"), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find("log.dbf is locked"), std::string::npos) << errors_[0];
+
+    log.setFailing(false);
+    pty_.write(framed(kQuery));
+    EXPECT_EQ(pty_.read(kReply.size(), 2s), kReply);
+    EXPECT_EQ(log.records(), std::vector<LogRecord>{record(kReply, "I")});
 }
 
 TEST_F(SerialQueryHandlerTest, EmptyReadsCausedByASecondReaderKeepThePortOpen) {

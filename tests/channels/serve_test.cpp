@@ -7,8 +7,13 @@
 #include "platform/dbase/LocalTables.h"
 
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
 
 namespace quillory {
 namespace {
@@ -31,6 +36,9 @@ struct Installation {
     TempSettings settings;
 };
 
+const std::string kLongQueryHead =
+    "MSH|^~\\&|LAB|ROR|QUILLORY|PRACTICE|20240101120000||QRY^Q01|M1|P|2.3.1\rQRD|1|R|QRD-3|";
+
 quint16 freePort() {
     QTcpServer probe;
     EXPECT_TRUE(probe.listen(QHostAddress::AnyIPv4, 0));
@@ -38,23 +46,35 @@ quint16 freePort() {
 }
 
 TEST(Serve, TcpSaysWhereItListensAndAnswersUntilToldToStop) {
-    const quint16 port = freePort();
-    Installation install("TransferType=TCP\nTCPPort=" + std::to_string(port) + "\n");
-    std::ostringstream err;
-    std::string reply;
-    const int code = cli::serve(install.settings.path(), err, [&] {
-        if (reply.empty())
-            reply = exchange(port, {framed(kQuery)});
-        return false;
-    });
-    EXPECT_EQ(code, 0) << err.str();
-    EXPECT_EQ(reply, kReply);
-    EXPECT_NE(err.str().find(
-                  " quillory-cli serve: TCP listening on 0.0.0.0:" + std::to_string(port) + "\n"),
-              std::string::npos)
-        << err.str();
-    EXPECT_EQ(install.logRecords(), 1u);
-    EXPECT_FALSE(TcpTestClient(port).connected()); // stopped
+    const struct {
+        std::string settings;
+        std::string listening; // then ":PORT"
+        std::string restriction;
+    } cases[] = {
+        {"", "0.0.0.0", ""},
+        {"TCPBind=127.0.0.1\nTCPAllowFrom=127.0.0.0/8, ::1\n", "127.0.0.1",
+         ", for 127.0.0.0/8, ::1 only"},
+    };
+    for (const auto& c : cases) {
+        const quint16 port = freePort();
+        Installation install("TransferType=TCP\nTCPPort=" + std::to_string(port) + "\n" +
+                             c.settings);
+        std::ostringstream err;
+        std::string reply;
+        const int code = cli::serve(install.settings.path(), err, [&] {
+            if (reply.empty())
+                reply = exchange(port, {framed(kQuery)});
+            return false;
+        });
+        EXPECT_EQ(code, 0) << err.str();
+        EXPECT_EQ(reply, kReply);
+        EXPECT_NE(err.str().find(" quillory-cli serve: TCP listening on " + c.listening + ":" +
+                                 std::to_string(port) + c.restriction + "\n"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(install.logRecords(), 1u);
+        EXPECT_FALSE(TcpTestClient(port).connected()); // stopped
+    }
 }
 
 TEST(Serve, UnusableChannelsEndWithAMessage) {
@@ -67,6 +87,11 @@ TEST(Serve, UnusableChannelsEndWithAMessage) {
         {"TransferType=TCP\nTCPPort=" + std::to_string(occupant.serverPort()), "cannot listen"},
         {"TransferType=TCP\nTCPPort=port", "cannot listen"},
         {"TransferType=TCP\nTCPPort=", "cannot listen"},
+        // A restriction that cannot be read never leaves the channel open to all.
+        {"TransferType=TCP\nTCPPort=5000\nTCPAllowFrom=10.0.0.0/8, 10.0.0.300",
+         "cannot start the TCP channel: TCPAllowFrom \"10.0.0.0/8, 10.0.0.300\": \"10.0.0.300\""},
+        {"TransferType=TCP\nTCPPort=5000\nTCPBind=localhost", "TCPBind \"localhost\""},
+        {"TransferType=TCP\nTCPPort=5000\nTCPMaxConnections=0", "TCPMaxConnections \"0\""},
         {"TransferType=Serial\nCommPort=quillory-no-such-tty", "/dev/quillory-no-such-tty"},
         {"TransferType=Serial\nCommPort=", "cannot open the serial port"},
         {"TransferType=Network\nNetworkResult=/nonexistent/results", "/nonexistent/results"},
@@ -102,6 +127,66 @@ TEST(Serve, SerialAnswersAndEndsWhenTheLineIsLost) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.str().find("hung up"), std::string::npos) << err.str();
     EXPECT_EQ(install.logRecords(), 1u);
+}
+
+// A log on a full disk: as on TCP, no reply goes out whose record is not in the log, and serve
+// says so for each query.
+TEST(Serve, SerialSendsNoReplyWhoseRecordCannotBeWritten) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ready());
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    if (std::system(("mount -t tmpfs -o size=256k tmpfs '" + folder + "' 2>/dev/null").c_str()) !=
+        0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { std::system(("umount '" + dir + "'").c_str()); }
+    } unmount{folder};
+    const std::string settings = folder + "/quillory.NFO";
+    std::ofstream(settings) << "[Options]\nTransferType=Serial\nCommPort=" << pty.channelPath()
+                            << "\nLogging=1\n";
+    dbase::createLogTable(DbfTransferLog::pathBeside(settings));
+    dbase::createSentDataTable(folder + "/ZAVPatData.dbf");
+    const std::string filler = folder + "/filler";
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {
+        }
+    }
+    // Longer than the room a memo file keeps at its end, so that its record needs new space.
+    const std::string query = kLongQueryHead + std::string(8000, 'P') + "\r";
+    const std::string reply = query.substr(0, query.size() - 1);
+
+    std::ostringstream err;
+    std::string unanswered, answered;
+    bool asked = false;
+    cli::serve(settings, err, [&] {
+        if (std::exchange(asked, true)) // asked again from the events that pumping runs
+            return false;
+        for (int i = 0; i < 10; ++i)
+            pty.write(framed(query));
+        unanswered = pty.read(10 * reply.size(), 1500ms); // all of them, if they came
+        std::filesystem::remove(filler);
+        pty.write(framed(query));
+        answered = pty.read(reply.size(), 5s);
+        return false;
+    });
+    EXPECT_EQ(unanswered, "");
+    EXPECT_TRUE(answered == reply) << answered.size() << " bytes";
+    std::size_t reports = 0;
+    for (std::size_t at = 0;
+         (at = err.str().find("No space left on device", at)) != std::string::npos; ++at)
+        ++reports;
+    EXPECT_EQ(reports, 10u) << err.str();
+    std::size_t records = 0;
+    DbfTransferLog(DbfTransferLog::pathBeside(settings))
+        .forEach([&](const DbfTransferLog::Entry& e) {
+            EXPECT_EQ(e.result, "QRD-3");
+            ++records;
+        });
+    EXPECT_EQ(records, 1u);
 }
 
 TEST(Serve, NetworkSaysWhenItsFirstCycleComes) {

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -27,13 +28,14 @@ class TcpQueryChannelTest : public ::testing::Test {
 protected:
     TcpQueryChannelTest() : settings_("TransferType=TCP\n") {}
 
-    std::unique_ptr<TcpQueryChannel> start(FakeTransferLog& log) {
+    std::unique_ptr<TcpQueryChannel> start(FakeTransferLog& log,
+                                           const TcpListenOptions& options = {}) {
         auto channel = std::make_unique<TcpQueryChannel>(log, logging_, settings_.path(),
                                                          [this](const std::string& message) {
                                                              std::lock_guard lock(errorsMutex_);
                                                              errors_.push_back(message);
                                                          });
-        EXPECT_EQ(channel->start(quint16(0)), TcpQueryChannel::StartResult::Listening)
+        EXPECT_EQ(channel->start(quint16(0), options), TcpQueryChannel::StartResult::Listening)
             << channel->errorText();
         return channel;
     }
@@ -52,9 +54,15 @@ protected:
 TEST_F(TcpQueryChannelTest, OneExchangePerConnection) {
     std::string withZero = kQuery;
     withZero.insert(withZero.find("SMIJA"), 1, '\0');
-    const std::string longQuery = kMsh8 + "QRY^Q01\rQRD|1|R|I|" + std::string(100'000, 'L') + "\r";
+    const std::string longQuery = kMsh8 + "QRY^Q01\rQRD|1|R|I|" + std::string(60'000, 'L') + "\r";
     const std::string frame = framed(kQuery);
-    const std::string garbage(200 * 1024, 'g');
+    const std::string garbage(64 * 1024 + 1, 'g');
+    // A query padded to fill the frame bound exactly, and one byte more.
+    const std::string head = kMsh8 + "QRY^Q01\rQRD|1|R|I|";
+    const std::string fullQuery =
+        head + std::string(kMaxTcpFrameBytes - head.size() - 4, 'P') + "\r";
+    const std::string overQuery =
+        head + std::string(kMaxTcpFrameBytes - head.size() - 3, 'P') + "\r";
     struct Case {
         const char* name;
         std::vector<std::string> pieces;
@@ -110,12 +118,25 @@ TEST_F(TcpQueryChannelTest, OneExchangePerConnection) {
          true,
          "",
          {{"MSH|abc\r\x1C\r" + kSpaces, "Invalid HL7 Request!"}}},
-        {"200 KiB of garbage: only its first 64 KiB logged",
+        {"query that fills the frame bound",
+         {framed(fullQuery)},
+         false,
+         true,
+         fullQuery.substr(0, fullQuery.size() - 1),
+         {{fullQuery.substr(0, fullQuery.size() - 1) + kSpaces, "I"}}},
+        {"query one byte past the frame bound: invalid, cut, unanswered",
+         {framed(overQuery)},
+         false,
+         false,
+         "",
+         {{framed(overQuery).substr(0, 64 * 1024) + " [65537 bytes received]",
+           "Invalid HL7 Request!"}}},
+        {"garbage past the frame bound: only its first 64 KiB logged",
          {garbage},
          true,
          true,
          "",
-         {{garbage.substr(0, 64 * 1024) + " [204800 bytes received]", "Invalid HL7 Request!"}}},
+         {{garbage.substr(0, 64 * 1024) + " [65537 bytes received]", "Invalid HL7 Request!"}}},
     };
     for (const Case& c : cases) {
         FakeTransferLog log;
@@ -165,7 +186,7 @@ TEST_F(TcpQueryChannelTest, PythonHl7ClientGetsTheQueryBack) {
 TEST_F(TcpQueryChannelTest, SilentPeersAreCutOffAndDoNotDelayOthers) {
     FakeTransferLog log;
     auto channel = start(log);
-    constexpr int kSilent = 1000;
+    const int kSilent = TcpListenOptions().maxConnections - 1; // one place left for the query
     const auto opened = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<TcpTestClient>> silent;
     for (int i = 0; i < kSilent; ++i) {
@@ -191,7 +212,7 @@ TEST_F(TcpQueryChannelTest, SilentPeersAreCutOffAndDoNotDelayOthers) {
     EXPECT_EQ(invalid, kSilent);
 }
 
-TEST_F(TcpQueryChannelTest, TextPastOneMebibyteEndsAtOnce) {
+TEST_F(TcpQueryChannelTest, TextPastTheFrameBoundEndsAtOnce) {
     FakeTransferLog log;
     auto channel = start(log);
     TcpTestClient client(channel->port());
@@ -205,10 +226,93 @@ TEST_F(TcpQueryChannelTest, TextPastOneMebibyteEndsAtOnce) {
     EXPECT_EQ(records[0].result, kInvalidRequest);
     const std::optional<std::size_t> received = receivedBytesNote(records[0].request);
     ASSERT_TRUE(received) << records[0].request.size() << " bytes";
-    EXPECT_GT(*received, kMaxRequestBytes);
-    EXPECT_LE(*received, kMaxRequestBytes + 64 * 1024);
+    EXPECT_GT(*received, kMaxTcpFrameBytes);
+    EXPECT_LE(*received, kMaxTcpFrameBytes + 64 * 1024);
     EXPECT_TRUE(records[0].request.substr(0, kMaxLoggedInvalidBytes) ==
                 flood.substr(0, kMaxLoggedInvalidBytes));
+}
+
+// Sockets of this process: the clients' ends and those the channel accepted.
+int openSockets() {
+    int sockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        sockets +=
+            std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:");
+    }
+    return sockets;
+}
+
+TEST_F(TcpQueryChannelTest, ConnectionsPastTheBoundWaitInTheSystemsBacklog) {
+    FakeTransferLog log;
+    TcpListenOptions options;
+    options.maxConnections = 3;
+    auto channel = start(log, options);
+    const int before = openSockets();
+    std::vector<std::unique_ptr<TcpTestClient>> silent;
+    for (int i = 0; i < options.maxConnections; ++i)
+        silent.push_back(std::make_unique<TcpTestClient>(channel->port()));
+    TcpTestClient waiting(channel->port()); // the system completes its connection all the same
+    ASSERT_TRUE(waiting.connected());
+    ASSERT_TRUE(waiting.send(framed(kQuery)));
+    EXPECT_EQ(waiting.readUntilClosed(1s), "");
+    EXPECT_FALSE(waiting.closed());
+    // Four clients, and on the channel's side only three: the fourth was never accepted.
+    EXPECT_EQ(openSockets() - before, 2 * options.maxConnections + 1);
+
+    silent.front()->shutdownOutput(); // its exchange ends, and gives its place back
+    EXPECT_EQ(waiting.readUntilClosed(2s), kReply);
+    EXPECT_TRUE(waiting.closed());
+}
+
+TEST_F(TcpQueryChannelTest, PeersOutsideTheAllowListAreCutOffAndLoggedOnce) {
+    struct Case {
+        const char* name;
+        std::string allowFrom;
+        bool served;
+    };
+    const Case cases[] = {
+        {"other networks", "10.0.0.0/8, 192.168.1.20, fd00::/8, ::1", false},
+        {"its network", "10.0.0.0/8, 127.0.0.0/8", true},
+        {"its address", "127.0.0.1", true},
+    };
+    for (const Case& c : cases) {
+        FakeTransferLog log;
+        logging_.set(false); // so that only refusals are recorded
+        TcpListenOptions options;
+        options.allowFrom = TcpAllowList::parse(c.allowFrom);
+        auto channel = start(log, options);
+        std::string firstPeer;
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i) {
+            TcpTestClient client(channel->port());
+            ASSERT_TRUE(client.connected()) << c.name;
+            client.send(framed(kQuery)); // may fail once the channel has cut it off
+            EXPECT_EQ(client.readUntilClosed(), c.served ? kReply : "") << c.name;
+            EXPECT_TRUE(client.closed()) << c.name;
+            if (i == 0)
+                firstPeer = client.peer();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << c.name;
+        std::vector<LogRecord> expected;
+        if (!c.served)
+            expected.push_back(
+                {"TCP", firstPeer, firstPeer, "", "Connection refused: not in TCPAllowFrom"});
+        pumpUntil([&] { return log.records().size() >= expected.size(); }, 2s);
+        EXPECT_EQ(log.records(), expected) << c.name;
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TcpQueryChannelTest, ListensOnlyOnTheAddressItIsBoundTo) {
+    FakeTransferLog log;
+    TcpListenOptions options;
+    options.bind = QHostAddress("127.0.0.2");
+    auto channel = start(log, options);
+    EXPECT_FALSE(TcpTestClient(channel->port()).connected()); // 127.0.0.1
+    QTcpSocket bound;
+    bound.connectToHost(QHostAddress("127.0.0.2"), channel->port());
+    EXPECT_TRUE(bound.waitForConnected(2000)) << bound.errorString().toStdString();
 }
 
 TEST_F(TcpQueryChannelTest, FailedLogAppendSendsNothingAndKeepsListening) {

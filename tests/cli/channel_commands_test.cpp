@@ -69,7 +69,7 @@ TEST(ChannelCommands, LogPrintsAHeaderAndEscapesWhatWouldBreakALine) {
         std::string out;
     };
     const std::string record = "TCP\t10.0.0.1:4000\t10.0.0.1:4000\t"
-                               "MSH|^~\\\\&|LAB\\rQRD|1\\tx\\n        \ta\\\\tb\n";
+                               "MSH|^~\\\\&|LAB\\rQRD|1\\tx\\x1b[2J\\n        \ta\\\\tb\n";
     const std::vector<Case> cases = {
         {"made by init-tables", dbase::logTableFields(),
          "LOGTIME\tTRANSTYPE\tRECPORT\tREPPORT\tREQUEST\tRESULT\n2024-05-06 07:08:09\t" + record},
@@ -88,11 +88,15 @@ TEST(ChannelCommands, LogPrintsAHeaderAndEscapesWhatWouldBreakALine) {
         const FixedClock clock({2024, 5, 6, 7, 8, 9, 500});
         DbfTransferLog(logPath, clock)
             .AppendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000",
-                             "MSH|^~\\&|LAB\rQRD|1\tx\n        ", "a\\tb");
+                             "MSH|^~\\&|LAB\rQRD|1\tx\x1b[2J\n        ", "a\\tb");
 
         const Result log = runCli({"--settings", settings, "log"});
         EXPECT_EQ(log.code, Success) << c.name << ": " << log.err;
         EXPECT_EQ(log.out, c.out) << c.name;
+        // Only the output escapes: the table keeps the bytes as they came.
+        DbfTransferLog(logPath).forEach([&](const DbfTransferLog::Entry& e) {
+            EXPECT_EQ(e.request, "MSH|^~\\&|LAB\rQRD|1\tx\x1b[2J\n        ") << c.name;
+        });
     }
 }
 

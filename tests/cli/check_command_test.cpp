@@ -2,6 +2,7 @@
 
 #include "support/CliRunner.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,28 @@ TEST(CheckCommand, PrintsEveryCheckUntilTheFirstFailure) {
     EXPECT_NE(user.out.find("/nowhere/quillory/registry.ini (or else /etc/quillory/registry.ini)"),
               std::string::npos)
         << user.out;
+
+    // A TCP channel open to every address and everyone passes, with a warning.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::AnyIPv4, 0));
+    const std::string port = std::to_string(probe.serverPort());
+    probe.close();
+    const std::string warning = "warning: the TCP channel listens on every address for everyone";
+    const std::pair<const char*, bool> tcpCases[] = {
+        {"", true},
+        {"TCPBind=127.0.0.1\n", false},
+        {"TCPAllowFrom=192.168.1.0/24\n", false},
+        {"TCPBind=0.0.0.0\nTCPAllowFrom=0.0.0.0/0\n", true},
+    };
+    for (const auto& [restriction, warned] : tcpCases) {
+        std::ofstream(settings) << "[Options]\nDataPath=" << base
+                                << "/MediData/DEMO\nTransferType=TCP\nTCPPort=" << port << "\n"
+                                << restriction;
+        const test::CliResult tcp = test::runCli({"--settings", settings, "check"}, base);
+        EXPECT_EQ(tcp.code, Success) << tcp.out;
+        EXPECT_NE(tcp.out.find("channel: ok (TCP)"), std::string::npos) << tcp.out;
+        EXPECT_EQ(tcp.out.find(warning) != std::string::npos, warned) << restriction << tcp.out;
+    }
 
     if (oldConfig)
         ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);

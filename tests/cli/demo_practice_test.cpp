@@ -2,12 +2,16 @@
 
 #include "platform/ads/Connection.h"
 #include "practice/PracticeData.h"
+#include "support/CliRunner.h"
 #include "support/CollectingErrorReport.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace quillory::cli {
 namespace {
@@ -28,6 +32,41 @@ TEST(DemoPractice, SameSeedSameTables) {
         EXPECT_EQ(digest(root + "/a/DEMO/" + table), digest(root + "/b/DEMO/" + table)) << table;
     }
     EXPECT_NE(digest(root + "/a/DEMO/mwpat.adt"), digest(root + "/c/DEMO/mwpat.adt"));
+}
+
+// A folder that holds any file the demo would write, in any letter case, is refused with its
+// name, and nothing is written.
+TEST(DemoPractice, ReplacesNoFile) {
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    createDemoPractice({base + "/first", 3, 1});
+    // What a first run writes, as found on disk, and the names it would also take.
+    std::vector<std::string> taken = {"DEMO/mwpat.adm", "DEMO/MWPAT.ADT", "MWDBLIST.ADT"};
+    for (const auto& entry : fs::recursive_directory_iterator(base + "/first"))
+        if (entry.is_regular_file())
+            taken.push_back(fs::relative(entry.path(), base + "/first").string());
+    ASSERT_GE(taken.size(), 3u + 13u);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const std::string folder = base + "/t" + std::to_string(i);
+        const std::string file = folder + "/" + taken[i];
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file) << "kept";
+        const test::CliResult demo = test::runCli({"demo", folder, "--patients", "3"});
+        EXPECT_EQ(demo.code, Failure) << taken[i];
+        EXPECT_EQ(demo.err, "quillory-cli demo: " + file +
+                                " is already there; the demo replaces no file, so give it a new or "
+                                "empty folder\n");
+        std::ifstream kept(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << taken[i];
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::recursive_directory_iterator(folder))
+            ++entries;
+        EXPECT_EQ(entries, taken[i].find('/') == std::string::npos ? 1u : 2u) << taken[i];
+    }
+    const test::CliResult again = test::runCli({"demo", base + "/first", "--patients", "3"});
+    EXPECT_EQ(again.code, Failure);
+    EXPECT_NE(again.err.find(" is already there"), std::string::npos) << again.err;
 }
 
 // Start-up reads the product version through the shared dictionary and the practice list from

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace quillory::setup {
@@ -72,6 +73,8 @@ protected:
 };
 
 TEST_F(SetupDialogTest, OpensOnTheDemoInstallationWithTheStoredSettingsSelected) {
+    // The demo brings its own practice list, and replaces no file.
+    std::filesystem::remove(install.root() + "/mwdblist.adt");
     const cli::DemoSummary demo = cli::createDemoPractice({install.root(), 3, 1});
     const std::string results = install.makeFolder("results");
     auto dialog = open("DataPath=" + demo.practiceDir +

@@ -211,6 +211,25 @@ TEST(StartupFlow, MedisoftFaultsEndTheProgramWithTheirMessage) {
     }
 }
 
+// The Setup dialog cannot mend a key that only the settings file holds, so the program ends,
+// naming the key and its value.
+TEST(StartupFlow, AnUnreadableTcpRestrictionEndsTheProgram) {
+    Installation install;
+    install.writeSettings(
+        "DataPath=" + install.practice() +
+        "\nTransferType=TCP\nTCPPort=5000\nTCPAllowFrom=10.0.0.0/8;10.1.0.0/16\n");
+    StartupRun run(install, {true});
+    EXPECT_FALSE(run.started);
+    ASSERT_EQ(run.dialogs.shown.size(), 1u);
+    EXPECT_EQ(run.dialogs.shown[0].caption, kBadTcpSettingsCaption);
+    EXPECT_EQ(run.dialogs.shown[0].text,
+              std::string(kBadTcpSettings) +
+                  "TCPAllowFrom \"10.0.0.0/8;10.1.0.0/16\": \"10.0.0.0/8;10.1.0.0/16\" is neither "
+                  "an address nor a network (such as 192.168.1.20, 10.0.0.0/8, ::1 or fd00::/8)" +
+                  kBadTcpSettingsEnd);
+    EXPECT_EQ(run.flow->host().runningChannel(), "");
+}
+
 // Settings faults are questions: No ends the program, Yes goes back to the Setup dialog.
 TEST(StartupFlow, SettingsFaultsAskWhetherToSetUpAgain) {
     QTcpServer occupant;
