@@ -2,12 +2,14 @@
 // hicolor icon theme, so that the menu shows the same drawing as the tray.
 //   quillory-write-icons DIR SIZE...
 #include "app/AppIcon.h"
+#include "platform/RuntimeFolder.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    quillory::platform::provideRuntimeFolder();
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: quillory-write-icons DIR SIZE...\n");
