@@ -1,10 +1,15 @@
 #include "app/QtDialogs.h"
 
 #include "core/Windows1252.h"
+#include "shell/ModalDialog.h"
+#include "shell/WindowFonts.h"
+#include "startup/StartupTexts.h"
 
-#include <QApplication>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QInputDialog>
-#include <QMessageBox>
+#include <QLabel>
 
 namespace quillory {
 
@@ -18,27 +23,74 @@ QString fromBytes(const std::string& text) {
     return QString::fromStdString(windows1252ToUtf8ForDisplay(text));
 }
 
+// The desktop's theme puts its icons on OK, Yes, No and Cancel; the program's buttons show text.
+// A box has a close button, but none to minimize or maximize it. It stays on top as the splash
+// does, so that no splash hides it, not even that of the copy that already runs.
+void lookLikeTheDialogs(QDialog& box) {
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    box.setFont(dialogFont());
+    for (QDialogButtonBox* buttons : box.findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            button->setIcon(QIcon());
+}
+
+// Qt keeps room for an icon before the text even when there is none: a column of its grid, an
+// indent and a margin. The text takes the whole row, as the buttons do.
+void alignTextWithTheButtons(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !label)
+        return;
+    label->setIndent(0);
+    label->setContentsMargins(0, 0, 0, 0);
+    for (int i = grid->count() - 1; i >= 0; --i)
+        if (grid->itemAt(i)->spacerItem())
+            delete grid->takeAt(i);
+    grid->removeWidget(label);
+    grid->addWidget(label, 0, 0, 1, grid->columnCount());
+}
+
 } // namespace
 
+QString windowCaption(const std::string& caption) {
+    return caption.empty() ? QStringLiteral(" ") : fromBytes(caption);
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const std::string& caption,
+                                            const std::string& text,
+                                            QMessageBox::StandardButtons buttons) {
+    auto box =
+        std::make_unique<QMessageBox>(icon, windowCaption(caption), fromBytes(text), buttons);
+    lookLikeTheDialogs(*box);
+    if (icon == QMessageBox::NoIcon)
+        alignTextWithTheButtons(*box);
+    return box;
+}
+
 void QtDialogs::showMessage(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, fromBytes(caption), fromBytes(text), QMessageBox::Ok);
-    box.exec();
+    execModal(*makeMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok));
 }
 
 bool QtDialogs::askYesNo(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, fromBytes(caption), fromBytes(text),
-                    QMessageBox::Yes | QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const auto box =
+        makeMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No);
+    return execModal(*box) == QMessageBox::Yes;
 }
 
 bool QtDialogs::askText(const std::string& caption, const std::string& prompt, std::string& text) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(nullptr, fromBytes(caption), fromBytes(prompt), QLineEdit::Normal,
-                              QString::fromStdString(text), &ok);
-    if (ok)
-        text = answer.toStdString();
-    return ok;
+    QInputDialog box;
+    box.setWindowTitle(windowCaption(caption));
+    box.setLabelText(fromBytes(prompt));
+    box.setTextValue(QString::fromStdString(text));
+    // Setting the buttons' texts makes the box build its buttons now rather than when shown.
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Cancel"));
+    lookLikeTheDialogs(box);
+    if (execModal(box) != QDialog::Accepted)
+        return false;
+    text = box.textValue().toStdString();
+    return true;
 }
 
 SetupOutcome QtDialogs::runSetup() {
@@ -56,9 +108,8 @@ void ApplicationErrorReport::showError(const std::string& message) {
 }
 
 void showApplicationError(const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    fromBytes(errorDisplayText(message)), QMessageBox::Ok);
-    box.exec();
+    execModal(*makeMessageBox(QMessageBox::Critical, startup::kTitle, errorDisplayText(message),
+                              QMessageBox::Ok));
 }
 
 } // namespace quillory

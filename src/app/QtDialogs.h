@@ -3,9 +3,11 @@
 #include "core/Dialogs.h"
 #include "practice/ErrorReport.h"
 
+#include <QMessageBox>
 #include <functional>
+#include <memory>
 
-class QWidget;
+class QDialog;
 
 namespace quillory {
 
@@ -28,8 +30,18 @@ public:
 };
 
 // The application-wide error display: the message, with a full stop added when its last
-// character sorts after ".", the application's title as caption, an error icon.
+// character sorts after ".", the program's title as caption, an error icon.
 std::string errorDisplayText(const std::string& message);
 void showApplicationError(const std::string& message);
+
+// The window title that shows caption. Qt gives a window without a title the program's file
+// name, so an empty caption is one blank, which shows as nothing.
+QString windowCaption(const std::string& caption);
+
+// A box that looks like the program's dialogs: their font, buttons with their text only, and
+// its text where the icon would be when it shows none.
+std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const std::string& caption,
+                                            const std::string& text,
+                                            QMessageBox::StandardButtons buttons);
 
 } // namespace quillory

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <iostream>
 
 namespace quillory {
 
@@ -52,6 +53,10 @@ void TrayApplication::showTrayIcon() {
 
 void TrayApplication::showError(const std::string& message) {
     showApplicationError(message);
+}
+
+void TrayApplication::logProblem(const std::string& caption, const std::string& detail) {
+    std::cerr << "quillory: " << caption << ": " << detail << std::endl;
 }
 
 void TrayApplication::guarded(const std::function<void()>& command) {

@@ -35,6 +35,7 @@ public:
     void setSetupEnabled(bool enabled) override;
     void showTrayIcon() override;
     void showError(const std::string& message) override;
+    void logProblem(const std::string& caption, const std::string& detail) override;
 
     TrayMenu& menu() { return menu_; }
 

@@ -8,13 +8,14 @@
 #include "setup/RunSetupDialog.h"
 #include "shell/AboutBox.h"
 #include "shell/InstanceGuard.h"
+#include "shell/ModalDialog.h"
 #include "shell/SplashScreen.h"
 #include "shell/WindowFonts.h"
-#include "startup/StartupTexts.h"
 #include "viewer/LogViewerWindow.h"
 
 #include <QApplication>
 #include <QFile>
+#include <iostream>
 
 namespace {
 
@@ -47,18 +48,23 @@ int main(int argc, char** argv) {
     platform::pinLocalTimeZone();
     platform::provideRuntimeFolder();
     Application app(argc, argv);
-    app.setApplicationDisplayName(startup::kTitle);
     app.setQuitOnLastWindowClosed(false);
     loadWindowFonts();
     QtDialogs dialogs;
     ApplicationErrorReport errors;
-    InstanceGuard guard(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
-    guard.onMaxInstancesReached = [&dialogs] { showAnotherCopyRunning(dialogs); };
+    const std::string programPath =
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    InstanceGuard guard(programPath);
+    guard.onMaxInstancesReached = [&dialogs, &programPath] {
+        std::cerr << "quillory: another copy of " << programPath << " is running" << std::endl;
+        showAnotherCopyRunning(dialogs);
+    };
     guard.onActivationRequested = comeForward;
     try {
         if (!guard.claim())
             return 0;
     } catch (const std::exception& e) {
+        std::cerr << "quillory: " << e.what() << std::endl;
         showApplicationError(e.what());
         return 1;
     }
@@ -69,8 +75,14 @@ int main(int argc, char** argv) {
     const std::string settingsPath = defaultSettingsPath(programDir);
     const platform::Registry registry = platform::Registry::system();
     TrayWindows windows;
-    windows.showSplash = [&] { SplashScreen(registry, settingsPath, errors).exec(); };
-    windows.showAbout = [&] { AboutBox(registry).exec(); };
+    windows.showSplash = [&] {
+        SplashScreen splash(registry, settingsPath, errors);
+        execModal(splash);
+    };
+    windows.showAbout = [&] {
+        AboutBox about(registry);
+        execModal(about);
+    };
     windows.runSetup = [&](Dialogs& boxes) {
         return setup::runSetupDialog(settingsPath, registry, boxes);
     };

@@ -7,6 +7,10 @@
 
 namespace quillory {
 
+std::string deleteQuestion(std::size_t records) {
+    return "Delete all " + std::to_string(records) + " records of the transfer log?";
+}
+
 LogCommands::LogCommands(std::string settingsPath, DbfTransferLog& log, LoggingSwitch& logging,
                          LoggingMenu& menu, Dialogs& dialogs)
     : settingsPath_(std::move(settingsPath)), log_(log), logging_(logging), menu_(menu),
@@ -37,6 +41,8 @@ void LogCommands::deleteLog() {
         logBusy = false;
         return;
     }
+    if (!dialogs_.askYesNo(kDeleteQuestionCaption, deleteQuestion(log_.recordNumbers().size())))
+        return;
     menu_.setOnEnabled(false);
     logBusy = true;
     log_.deleteAllRecords();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,11 @@ public:
     virtual void setOnEnabled(bool enabled) = 0;
 };
 
+// Asked before Delete empties the log, so that one click cannot destroy the audit trail; Yes
+// deletes, No changes nothing. Its caption is empty, as that of the "Log Deleted!" box after it.
+inline constexpr const char* kDeleteQuestionCaption = "";
+std::string deleteQuestion(std::size_t records);
+
 // The Logging submenu's commands: On, Off, Delete and View.
 class LogCommands {
 public:
@@ -28,8 +34,9 @@ public:
     // Write the setting at once (which may throw "Unable to write to ..."), then switch.
     void turnLoggingOn();
     void turnLoggingOff();
-    // Empties the log. While logBusy is set (the viewer is open) it only clears the flag. A
-    // failure propagates to the caller and leaves On disabled and logBusy set.
+    // Empties the log once the user has said Yes to deleteQuestion(). While logBusy is set (the
+    // viewer is open) it only clears the flag. A failure propagates to the caller and leaves On
+    // disabled and logBusy set.
     void deleteLog();
     // Logging > View: while logBusy is set it only clears the flag; otherwise it sets the flag
     // for as long as showViewer runs (the viewer, shown modally), then clears it.

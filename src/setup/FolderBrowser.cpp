@@ -1,5 +1,7 @@
 #include "setup/FolderBrowser.h"
 
+#include "shell/ModalDialog.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -49,7 +51,7 @@ QString browseForFolder(QWidget* parent, const QString& title) {
                        QFileDialog::DontUseNativeDialog);
     PlaceWhenShown placement;
     browser.installEventFilter(&placement);
-    if (browser.exec() != QDialog::Accepted)
+    if (execModal(browser) != QDialog::Accepted)
         return {};
     const QStringList chosen = browser.selectedFiles();
     return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen.first());

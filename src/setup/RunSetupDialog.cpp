@@ -1,6 +1,7 @@
 #include "setup/RunSetupDialog.h"
 
 #include "setup/SetupDialog.h"
+#include "shell/ModalDialog.h"
 
 #include <QSerialPortInfo>
 
@@ -22,7 +23,7 @@ SetupOutcome runSetupDialog(const std::string& settingsPath, const platform::Reg
         return outcome;
     }
     outcome.oldDataPath = dialog.oldDataPath();
-    if (dialog.exec() == QDialog::Accepted) {
+    if (execModal(dialog) == QDialog::Accepted) {
         outcome.result = SetupOutcome::Result::Applied;
         outcome.choices = dialog.choices();
     } else {

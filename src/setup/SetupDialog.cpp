@@ -3,6 +3,7 @@
 #include "setup/FolderBrowser.h"
 #include "setup/PracticeListModel.h"
 #include "setup/SetupTexts.h"
+#include "shell/ScreenCentre.h"
 #include "shell/WindowFonts.h"
 
 #include <QApplication>
@@ -82,6 +83,7 @@ void SetupDialog::buildWindow() {
     setWindowTitle(text(texts::kWindowCaption));
     setFont(dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
+    centreOnScreen(*this);
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));

@@ -20,6 +20,7 @@ bool StartupFlow::start() {
     try {
         return startOrReport();
     } catch (const std::exception& e) {
+        view_.logProblem(kStartupErrorCaption, e.what());
         dialogs_.showMessage(kStartupErrorCaption, std::string(kStartupError) + e.what());
         return false;
     }
@@ -33,6 +34,7 @@ bool StartupFlow::startOrReport() {
     for (auto check : {&StartupChecks::medisoftInstalled, &StartupChecks::medisoftVersion}) {
         const CheckResult result = (checks_.*check)();
         if (!result.passed()) {
+            view_.logProblem(result.caption, result.detail);
             dialogs_.showMessage(result.caption, result.text);
             return false;
         }
@@ -115,6 +117,8 @@ StartupFlow::Next StartupFlow::validate(const std::string& practicePath) {
 }
 
 StartupFlow::Next StartupFlow::answer(const CheckResult& result) {
+    if (!result.passed())
+        view_.logProblem(result.caption, result.detail);
     switch (result.kind) {
     case CheckResult::Kind::Passed:
         return Next::Run;

@@ -24,6 +24,9 @@ public:
     virtual void showTrayIcon() = 0;
     // The application-wide error display, for errors no command handles.
     virtual void showError(const std::string& message) = 0;
+    // What exactly made start-up or Setup show a box (the files it looked at, the value it
+    // found), for whoever installs the program: the tray program writes it to stderr.
+    virtual void logProblem(const std::string& caption, const std::string& detail) = 0;
 };
 
 // Start-up and the Setup command, without widgets: every box goes through Dialogs and every

@@ -3,6 +3,7 @@
 #include "log/TransferLogRows.h"
 #include "practice/ErrorReport.h"
 #include "report/LogReport.h"
+#include "shell/ModalDialog.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -34,7 +35,7 @@ void previewLogReport(TransferLogRows& rows, LocalDateTime producedAt, ErrorRepo
         }
     });
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-    preview.exec();
+    execModal(preview);
 }
 
 } // namespace quillory

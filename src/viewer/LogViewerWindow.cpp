@@ -3,6 +3,8 @@
 #include "log/DbfTransferLog.h"
 #include "platform/time/SystemClock.h"
 #include "practice/ErrorReport.h"
+#include "shell/ModalDialog.h"
+#include "shell/ScreenCentre.h"
 #include "viewer/LogReportPreview.h"
 #include "viewer/LogTableModel.h"
 #include "viewer/LogViewerLayout.h"
@@ -11,11 +13,9 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -46,9 +46,15 @@ LogViewerWindow::LogViewerWindow(const std::string& logPath, ErrorReport& errors
     openLog(logPath);
     buildGrid();
     buildButtons();
-    resize(761, 385);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    resize(kLogViewerSize);
+    centreOnScreen(*this);
+    // A maximize may reach the window as a new size a moment before its new state.
+    restoreSize_.setSingleShot(true);
+    restoreSize_.setInterval(250);
+    connect(&restoreSize_, &QTimer::timeout, this, [this] {
+        if (const std::optional<QSize> size = logViewerSizeToRestore(windowState(), this->size()))
+            resize(*size);
+    });
 }
 
 LogViewerWindow::~LogViewerWindow() {
@@ -123,6 +129,8 @@ void LogViewerWindow::resizeEvent(QResizeEvent* event) {
     const LogViewerPanels panels = logViewerPanels(size());
     gridPanel_->setGeometry(panels.grid);
     buttonPanel_->setGeometry(panels.buttons);
+    if (logViewerSizeToRestore(windowState(), size()))
+        restoreSize_.start();
 }
 
 bool LogViewerWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -138,7 +146,7 @@ bool LogViewerWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void LogViewerWindow::showRequest(int row) {
     RequestViewerDialog viewer(model_->request(row), this);
-    viewer.exec();
+    execModal(viewer);
 }
 
 void LogViewerWindow::printReport() {
@@ -147,7 +155,7 @@ void LogViewerWindow::printReport() {
 
 void showLogViewer(const std::string& logPath, ErrorReport& errors, QWidget* parent) {
     LogViewerWindow window(logPath, errors, parent);
-    window.exec();
+    execModal(window);
 }
 
 } // namespace quillory

@@ -3,6 +3,7 @@
 #include "log/TransferLogRows.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,7 @@ private:
     QTableView* grid_;
     QPushButton* close_;
     QPushButton* print_;
+    QTimer restoreSize_; // after a resize the window system has not followed with a new state
 };
 
 // Logging > View, once LogCommands::viewLog() lets it: shows the viewer for the log at logPath

@@ -10,7 +10,6 @@ namespace quillory {
 RequestViewerDialog::RequestViewerDialog(const std::string& request, QWidget* parent)
     : QDialog(parent), text_(new QPlainTextEdit(this)) {
     setWindowTitle(QStringLiteral("Request Viewer"));
-    setModal(true);
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -81,18 +81,46 @@ TEST_F(LogCommandsTest, DeleteEmptiesTheLogAndReenablesOnOnlyForAKnownSetting) {
         if (c.stored)
             SettingsFile(settings).WriteString("Options", "Logging", c.stored);
         dialogs.shown.clear();
-        commands->deleteLog();
+        commands->deleteLog(); // Yes to the question
         EXPECT_EQ(records(), 0u);
         EXPECT_EQ(menu.onEnabled, c.onEnabled) << (c.stored ? c.stored : "absent");
-        ASSERT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_EQ(dialogs.shown[0].caption, "");
-        EXPECT_EQ(dialogs.shown[0].text, "Log Deleted!");
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[1].caption, "");
+        EXPECT_EQ(dialogs.shown[1].text, "Log Deleted!");
         EXPECT_FALSE(commands->logBusy);
     }
     log->AppendLogRecord("TCP", "a", "b", "c", std::string(300, 'r'));
     std::string result;
     log->forEach([&result](const DbfTransferLog::Entry& e) { result = e.result; });
     EXPECT_EQ(result, std::string(254, 'r'));
+}
+
+// One click must not destroy the audit trail: Delete asks first, with the number of records.
+TEST_F(LogCommandsTest, DeleteAsksFirstAndNoChangesNothing) {
+    log->AppendLogRecord("TCP", "a", "b", "c", "second");
+    struct Case {
+        bool yes;
+        std::size_t recordsAfter;
+        std::vector<std::string> boxes;
+    };
+    for (const Case& c :
+         {Case{false, 2, {"Delete all 2 records of the transfer log?"}},
+          Case{true, 0, {"Delete all 2 records of the transfer log?", "Log Deleted!"}},
+          Case{true, 0, {"Delete all 0 records of the transfer log?", "Log Deleted!"}}}) {
+        SettingsFile(settings).WriteString("Options", "Logging", "1");
+        dialogs.shown.clear();
+        dialogs.answers = {c.yes};
+        commands->deleteLog();
+        EXPECT_EQ(records(), c.recordsAfter);
+        std::vector<std::string> boxes;
+        for (const auto& shown : dialogs.shown) {
+            EXPECT_EQ(shown.caption, "") << shown.text;
+            boxes.push_back(shown.text);
+        }
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_TRUE(menu.onEnabled);
+        EXPECT_FALSE(commands->logBusy);
+    }
 }
 
 TEST_F(LogCommandsTest, DeleteWhileBusyOnlyClearsTheFlag) {

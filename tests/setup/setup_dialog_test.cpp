@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -102,6 +103,16 @@ TEST_F(SetupDialogTest, OpensOnTheDemoInstallationWithTheStoredSettingsSelected)
     EXPECT_EQ(chosen.networkResult, results);
     EXPECT_EQ(chosen.tcpPort, "5000");
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SetupDialogTest, StandsInTheMiddleOfTheScreen) {
+    auto dialog = open("");
+    dialog->show();
+    const QRect work = dialog->screen()->availableGeometry();
+    // Within the width of the frame, which the window system draws around it once shown.
+    const QRect shown = dialog->frameGeometry();
+    EXPECT_LE(std::abs(shown.center().x() - work.center().x()), 3);
+    EXPECT_LE(std::abs(shown.center().y() - work.center().y()), 3);
 }
 
 TEST_F(SetupDialogTest, StoredTransferTypeChoosesTheMethodAndItsPage) {

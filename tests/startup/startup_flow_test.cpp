@@ -35,12 +35,15 @@ public:
     void setSetupEnabled(bool enabled) override { setupEnabled = enabled; }
     void showTrayIcon() override { trayIcon = true; }
     void showError(const std::string& message) override { errors.push_back(message); }
+    void logProblem(const std::string& caption, const std::string& detail) override {
+        problems.push_back(caption + ": " + detail);
+    }
     void setChecked(bool on, bool) override { onChecked = on; }
     void setOnEnabled(bool) override {}
 
     int splashes = 0;
     bool setupEnabled = true, trayIcon = false, onChecked = false;
-    std::vector<std::string> errors;
+    std::vector<std::string> errors, problems;
 };
 
 // A demo Medisoft installation, the program's folder with its tables, Version.txt and settings,
@@ -158,6 +161,8 @@ TEST(StartupFlow, ValidSettingsStartTheNetworkChannelAndTheTrayIcon) {
 // Faults that end the program with one box after the splash.
 TEST(StartupFlow, MedisoftFaultsEndTheProgramWithTheirMessage) {
     const FaultCase cases[] = {
+        {"no registry stand-in", [](Installation& i) { fs::remove(i.registryFile()); },
+         kNotInstalledCaption, kNotInstalled},
         {"no registry value", [](Installation& i) { i.writeRegistry(""); }, kNotInstalledCaption,
          kNotInstalled},
         {"root folder missing",
@@ -208,6 +213,13 @@ TEST(StartupFlow, MedisoftFaultsEndTheProgramWithTheirMessage) {
             EXPECT_EQ(run.dialogs.shown[0].text.rfind(kStartupError, 0), 0u);
         EXPECT_NE(run.dialogs.shown[0].text.find(c.fault), std::string::npos)
             << run.dialogs.shown[0].text;
+        // What was wrong, for stderr; without Medisoft, the file that was looked in.
+        ASSERT_EQ(run.view.problems.size(), 1u);
+        EXPECT_EQ(run.view.problems[0].rfind(c.caption + std::string(": "), 0), 0u);
+        if (c.caption == std::string(kNotInstalledCaption)) {
+            EXPECT_NE(run.view.problems[0].find(install.registryFile()), std::string::npos)
+                << run.view.problems[0];
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,6 +129,29 @@ TEST_F(LogViewerTest, PanelsKeepEightPixelsFromTheEdgesAndEachOther) {
         EXPECT_EQ(size.height() - 1 - buttons.bottom(), 8);
         EXPECT_EQ(buttons.top() - 1 - grid.bottom(), 8);
     }
+}
+
+// Its border is not for dragging: a size the window system gives it goes back to the window's
+// own, unless the window is maximized, and restoring brings that size back.
+TEST_F(LogViewerTest, OnlyMaximizingChangesTheWindowsSize) {
+    test::createTestLog(logPath());
+    LogViewerWindow window(logPath(), errors);
+    window.show();
+    const auto settled = [&window](QSize size) {
+        return QTest::qWaitFor([&] { return window.size() == size; }, 2000);
+    };
+    for (const QSize dragged : {QSize(900, 500), QSize(500, 300)}) {
+        window.resize(dragged);
+        EXPECT_TRUE(settled(QSize(761, 385))) << dragged.width() << " " << window.width();
+    }
+    window.showMaximized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() > 761; }, 2000));
+    const QSize maximized = window.size();
+    QTest::qWait(400);
+    EXPECT_EQ(window.size(), maximized);
+    EXPECT_GT(maximized.width(), window.screen()->availableGeometry().width() - 20);
+    window.showNormal();
+    EXPECT_TRUE(settled(QSize(761, 385))) << window.width();
 }
 
 TEST_F(LogViewerTest, ViewOpensTheViewerUntilCloseAndPrintShowsTheReportMaximized) {
