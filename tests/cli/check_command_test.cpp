@@ -95,6 +95,7 @@ TEST(CheckCommand, PrintsEveryCheckUntilTheFirstFailure) {
     EXPECT_NE(user.out.find("/nowhere/quillory/registry.ini (or else /etc/quillory/registry.ini)"),
               std::string::npos)
         << user.out;
+    ::setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1); // the stand-in again
 
     // A TCP channel open to every address and everyone passes, with a warning.
     QTcpServer probe;
