@@ -112,8 +112,14 @@ void NetworkShareCycle::Run::execute() {
 }
 
 // Not a cycle: the charts named are delivered however they compare with what was sent, each as a
-// file of its own even while the sent-data table is empty.
+// file of its own.
 void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
+    // Charts remembered before the first run would turn it into one file per patient.
+    if (isFirstRun()) {
+        summary_.cycleError = "no cycle has sent the practice yet (the first one sends every "
+                              "patient); nothing was sent";
+        return;
+    }
     PracticeData practice(cycle_.settingsPath_, silent_, cycle_.clock_);
     std::vector<std::string> messages, problems;
     for (const std::string& chart : charts) {

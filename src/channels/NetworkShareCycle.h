@@ -71,7 +71,8 @@ public:
 
     // Delivers the current message of each chart now, each as its own file and recorded as a
     // cycle records it, whatever was last sent; the pull date stays. All are built first: when
-    // one cannot be, nothing is sent and cycleError names every such chart. skipped when a cycle
+    // one cannot be, nothing is sent and cycleError names every such chart; nothing either before
+    // the first run, which must send everyone in one file. skipped when a cycle
     // holds the lock: the caller decides whether to try again. Never throws.
     CycleSummary resend(const std::vector<std::string>& charts);
 

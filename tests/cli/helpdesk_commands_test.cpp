@@ -144,6 +144,10 @@ TEST(HelpdeskCommands, StatusTellsTheLastCycleAndWaitingFiles) {
 TEST(HelpdeskCommands, ResendDeliversAllNamedChartsOrNothing) {
     Practice t;
     t.makeResults();
+    const Output early = t.cli({"resend", "DOEJO000"}); // would spoil the first run's one file
+    EXPECT_EQ(early.code, 1);
+    EXPECT_NE(early.err.find("no cycle has sent the practice yet"), std::string::npos) << early.err;
+    ASSERT_TRUE(QDir(QString::fromStdString(t.results())).isEmpty());
     ASSERT_EQ(t.cli({"cycle"}).code, 0); // a first run: everything is sent and unchanged since
     test::LabInbox lab(t.results());
     lab.pickUp();
