@@ -1,6 +1,7 @@
 #include "channels/NetworkShareCycle.h"
 
 #include "channels/FirstRunBatch.h"
+#include "channels/LastCycleFile.h"
 #include "channels/ResultFileName.h"
 #include "channels/ResultFolder.h"
 #include "channels/SentDataTable.h"
@@ -43,6 +44,7 @@ public:
           request_(readOption(settings_, option::networkRequest)), folder_(result_) {}
 
     void execute();
+    void resend(const std::vector<std::string>& charts);
 
 private:
     bool stopRequested() const { return keepGoing_ && !keepGoing_(); }
@@ -107,6 +109,39 @@ void NetworkShareCycle::Run::execute() {
     // A chart not delivered, read or recorded is collected again only while the pull date stays.
     if (everythingKept())
         writeLastPullDate(settings_, start);
+}
+
+// Not a cycle: the charts named are delivered however they compare with what was sent, each as a
+// file of its own.
+void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
+    // Charts remembered before the first run would turn it into one file per patient.
+    if (isFirstRun()) {
+        summary_.cycleError = "no cycle has sent the practice yet (the first one sends every "
+                              "patient); nothing was sent";
+        return;
+    }
+    PracticeData practice(cycle_.settingsPath_, silent_, cycle_.clock_);
+    std::vector<std::string> messages, problems;
+    for (const std::string& chart : charts) {
+        PracticeData::Built built = practice.buildMessage(chart);
+        if (built.ok())
+            messages.push_back(std::move(built.text));
+        else
+            problems.push_back("chart " + chart + ": " + built.text);
+    }
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string& p : problems)
+            text += (text.empty() ? "" : "; ") + p;
+        summary_.cycleError = text + "; nothing was sent";
+        return;
+    }
+    summary_.collected = charts.size();
+    if (charts.empty() || !pinFolder(charts.front()))
+        return;
+    for (std::size_t i = 0; i < charts.size() && !summary_.halted; ++i)
+        deliver(charts[i], messages[i]);
+    commitGroup();
 }
 
 bool NetworkShareCycle::Run::isFirstRun() {
@@ -383,7 +418,7 @@ std::string NetworkShareCycle::lockPathBeside(const std::string& settingsPath) {
     return platform::fileBeside(settingsPath, "ZAVPatData.lock");
 }
 
-CycleSummary NetworkShareCycle::runCycle(const KeepGoing& keepGoing) {
+CycleSummary NetworkShareCycle::guarded(const std::function<void(CycleSummary&)>& work) {
     CycleSummary summary;
     if (running_) {
         summary.skipped = true;
@@ -392,7 +427,7 @@ CycleSummary NetworkShareCycle::runCycle(const KeepGoing& keepGoing) {
     running_ = true;
     const auto started = std::chrono::steady_clock::now();
     try {
-        runLocked(keepGoing, summary);
+        work(summary);
     } catch (const std::exception& e) {
         summary.cycleError = e.what(); // the next cycle tries again
     }
@@ -402,13 +437,37 @@ CycleSummary NetworkShareCycle::runCycle(const KeepGoing& keepGoing) {
     return summary;
 }
 
+CycleSummary NetworkShareCycle::runCycle(const KeepGoing& keepGoing) {
+    return guarded([&](CycleSummary& summary) { runLocked(keepGoing, summary); });
+}
+
+CycleSummary NetworkShareCycle::resend(const std::vector<std::string>& charts) {
+    return guarded([&](CycleSummary& summary) {
+        const auto lock = platform::LockFile::tryAcquire(lockPathBeside(settingsPath_));
+        if (!lock) {
+            summary.skipped = true;
+            return;
+        }
+        const KeepGoing always;
+        Run(*this, always, summary).resend(charts);
+    });
+}
+
 void NetworkShareCycle::runLocked(const KeepGoing& keepGoing, CycleSummary& summary) {
     const auto lock = platform::LockFile::tryAcquire(lockPathBeside(settingsPath_));
     if (!lock) {
         summary.skipped = true;
         return;
     }
-    Run(*this, keepGoing, summary).execute();
+    const std::string started = clock_.now().toSqlText();
+    try {
+        Run(*this, keepGoing, summary).execute();
+    } catch (const std::exception& e) {
+        summary.cycleError = e.what();
+    }
+    // Written under the lock, so that the file tells of the cycle that ended last.
+    summary.lastCycleNotKept =
+        !LastCycleFile::write(settingsPath_, LastCycle::of(summary, started));
 }
 
 } // namespace quillory

@@ -4,7 +4,9 @@
 #include "practice/PracticeData.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace quillory {
 
@@ -42,8 +44,9 @@ struct CycleSummary {
     // Ended early for a reason that is no one chart's (the practice unreadable, the result folder
     // gone or changed); the charts not handled yet are counted in notRead or notDelivered.
     bool halted = false;
-    bool skipped = false;   // another cycle on the same tables was still running
-    std::string cycleError; // the cycle could not start at all
+    bool skipped = false;          // another cycle on the same tables was still running
+    std::string cycleError;        // the cycle could not start at all
+    bool lastCycleNotKept = false; // the file that `status` reads could not be written
 };
 
 // One pull of the network-share channel: the charts changed since the last pull date are built,
@@ -66,6 +69,13 @@ public:
     // throws.
     CycleSummary runCycle(const KeepGoing& keepGoing = {});
 
+    // Delivers the current message of each chart now, each as its own file and recorded as a
+    // cycle records it, whatever was last sent; the pull date stays. All are built first: when
+    // one cannot be, nothing is sent and cycleError names every such chart; nothing either before
+    // the first run, which must send everyone in one file. skipped when a cycle
+    // holds the lock: the caller decides whether to try again. Never throws.
+    CycleSummary resend(const std::vector<std::string>& charts);
+
     // The lock file of the cycles that use the tables beside settingsPath.
     static std::string lockPathBeside(const std::string& settingsPath);
 
@@ -82,6 +92,7 @@ public:
 private:
     class Run;
     void runLocked(const KeepGoing& keepGoing, CycleSummary& summary);
+    CycleSummary guarded(const std::function<void(CycleSummary&)>& work);
 
     std::string settingsPath_;
     TransferLog& log_;

@@ -30,21 +30,51 @@ int initTablesCommand(const Invocation& call) {
     return Success;
 }
 
-int cycleCommand(const Invocation& call) {
-    // Only a Network set-up has a result folder; anything else would fail every chart.
+namespace {
+
+// Only a Network set-up has a result folder; anything else would fail every chart.
+bool isNetwork(const Invocation& call, const char* command, const char* what) {
     const std::string type =
         readRequiredOption(SettingsFile(call.settingsPath), option::transferType);
-    if (type != option::network) {
-        call.env.err << "quillory-cli cycle: TransferType is \"" << type << "\" in "
-                     << call.settingsPath << "; cycles run only for Network\n";
+    if (type == option::network)
+        return true;
+    call.env.err << "quillory-cli " << command << ": TransferType is \"" << type << "\" in "
+                 << call.settingsPath << "; " << what << " only for Network\n";
+    return false;
+}
+
+} // namespace
+
+int cycleCommand(const Invocation& call) {
+    if (!isNetwork(call, "cycle", "cycles run"))
         return Failure;
-    }
     DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
     DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
     NetworkShareCycle cycle(call.settingsPath, log, sentData);
     StopSignal stop;
     const CycleSummary summary = cycle.runCycle([&stop] { return !stop.requested(); });
     return reportCycle(summary, call.env.out, call.env.err, "quillory-cli cycle: ");
+}
+
+// Refuses rather than waits while a cycle holds the lock: a first run may take many minutes, and
+// a command that returns at once tells the helpdesk what happened.
+int resendCommand(const Invocation& call) {
+    if (!isNetwork(call, "resend", "charts are resent"))
+        return Failure;
+    std::vector<std::string> charts;
+    for (std::size_t i = 0; i < call.args.positionalCount(); ++i)
+        charts.push_back(call.args.positional(i));
+    DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
+    DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
+    NetworkShareCycle cycle(call.settingsPath, log, sentData);
+    const CycleSummary summary = cycle.resend(charts);
+    if (summary.skipped) {
+        call.env.err << "quillory-cli resend: a cycle is running on these tables; nothing was "
+                        "sent, try again when it has ended\n";
+        return Failure;
+    }
+    const int code = reportCycle(summary, call.env.out, call.env.err, "quillory-cli resend: ");
+    return summary.failed() > 0 ? Failure : code; // a chart not sent is a failure here
 }
 
 int serveCommand(const Invocation& call) {

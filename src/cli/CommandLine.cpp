@@ -8,6 +8,7 @@
 #include "settings/DataFolder.h"
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -72,6 +73,20 @@ const std::vector<Command>& commands() {
          {},
          NeedsSettings | NeedsLog | NeedsSentData,
          cycleCommand},
+        {"resend",
+         "resend CHART [CHART...]",
+         "Delivers the current message of each chart now, each as its own file, whether it "
+         "changed or not; nothing when a chart is missing.",
+         {.minPositional = 1, .maxPositional = std::numeric_limits<std::size_t>::max()},
+         NeedsSettings | NeedsLog | NeedsSentData,
+         resendCommand},
+        {"status",
+         "status [--json]",
+         "Prints the channel, the last cycle, today's counts and the files waiting in the "
+         "result folder; exit status 1 when the last cycle failed or files wait too long.",
+         {.flags = {"json"}},
+         NeedsSettings | NeedsLog,
+         statusCommand},
         {"serve",
          "serve",
          "Runs the channel that TransferType names until SIGINT or SIGTERM.",

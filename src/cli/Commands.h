@@ -24,6 +24,8 @@ int tableCommand(const Invocation& call);
 int demoCommand(const Invocation& call);
 int initTablesCommand(const Invocation& call);
 int cycleCommand(const Invocation& call);
+int resendCommand(const Invocation& call);
+int statusCommand(const Invocation& call);
 int serveCommand(const Invocation& call);
 int logCommand(const Invocation& call);
 int checkCommand(const Invocation& call);

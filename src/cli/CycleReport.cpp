@@ -37,6 +37,8 @@ int reportCycle(const CycleSummary& summary, std::ostream& out, std::ostream& er
         return Failure;
     }
     printSummary(out, summary);
+    if (summary.lastCycleNotKept)
+        err << prefix << "the last-cycle file for status could not be written\n";
     if (summary.listFailed)
         err << prefix << "collecting the chart list failed: " << summary.listError << "\n";
     printFailure(err, prefix, "chart(s) kept back, the practice could not be read",

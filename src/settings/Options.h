@@ -33,6 +33,8 @@ inline constexpr OptionKey tcpBind{"TCPBind",
                                    ""}; // the address to listen on; all IPv4 ones if absent
 inline constexpr OptionKey tcpAllowFrom{"TCPAllowFrom", ""}; // the peers served; all if absent
 inline constexpr OptionKey tcpMaxConnections{"TCPMaxConnections", "64"};
+// After how many minutes result files that the laboratory has not picked up count as stale.
+inline constexpr OptionKey staleResultMinutes{"StaleResultMinutes", "30"};
 
 inline constexpr std::string_view network = "Network";
 inline constexpr std::string_view serial = "Serial";

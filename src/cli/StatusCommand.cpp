@@ -1,0 +1,231 @@
+#include "cli/Commands.h"
+
+#include "channels/LastCycleFile.h"
+#include "channels/QueryExchange.h"
+#include "core/AsciiCase.h"
+#include "core/Error.h"
+#include "log/DbfTransferLog.h"
+#include "platform/FileSystem.h"
+#include "platform/files/FileLookup.h"
+#include "practice/PracticeData.h"
+#include "settings/Options.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+namespace quillory::cli {
+
+namespace {
+
+constexpr std::string_view exportedText = "Demographics Exported Successfully";
+
+struct LogFacts {
+    bool timed = false; // without LOGTIME, nothing can be said about today
+    std::size_t sentToday = 0, failuresToday = 0, queriesToday = 0;
+    std::optional<DbfTransferLog::Entry> lastFailure;
+    std::size_t damaged = 0;
+};
+
+bool isQueryChannel(const std::string& type) {
+    return type == option::tcp || type == option::serial;
+}
+
+// Query records name the request they answered; refusals and unreadable requests do not count.
+bool isFailure(const DbfTransferLog::Entry& e) {
+    if (e.result == exportedText)
+        return false;
+    if (isQueryChannel(e.transType))
+        return e.request.empty() || e.result == kInvalidRequest;
+    return true;
+}
+
+LogFacts readLog(const std::string& settingsPath, const std::string& today) {
+    DbfTransferLog log(DbfTransferLog::pathBeside(settingsPath));
+    LogFacts facts;
+    facts.timed = log.hasLogTime();
+    const auto damage = log.forEach([&](const DbfTransferLog::Entry& e) {
+        const bool failure = isFailure(e);
+        if (failure)
+            facts.lastFailure = e;
+        if (!facts.timed || !e.logTime.starts_with(today))
+            return;
+        if (e.result == exportedText)
+            ++facts.sentToday;
+        else if (failure)
+            ++facts.failuresToday;
+        else if (isQueryChannel(e.transType))
+            ++facts.queriesToday;
+    });
+    facts.damaged = damage.size();
+    return facts;
+}
+
+struct Waiting {
+    std::size_t files = 0;
+    long long oldestMinutes = -1; // -1 when none wait
+    bool readable = true;
+};
+
+// Result files the laboratory has not picked up yet; the writers' temporary files do not count.
+Waiting waitingFiles(const std::string& folder) {
+    Waiting waiting;
+    if (platform::fileKind(folder) != platform::FileKind::Folder || !platform::mayRead(folder)) {
+        waiting.readable = false;
+        return waiting;
+    }
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const std::string& name : platform::folderEntries(folder)) {
+        if (name.starts_with(".") || name.size() < 4 ||
+            !ascii::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".hl7"))
+            continue;
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::path(folder) / name;
+        if (!std::filesystem::is_regular_file(path, error))
+            continue;
+        const auto written = std::filesystem::last_write_time(path, error);
+        if (error)
+            continue; // picked up between the listing and now
+        ++waiting.files;
+        const long long minutes =
+            std::chrono::duration_cast<std::chrono::minutes>(now - written).count();
+        waiting.oldestMinutes = std::max(waiting.oldestMinutes, std::max(0LL, minutes));
+    }
+    return waiting;
+}
+
+struct Status {
+    std::string channel, targetName, target;
+    std::optional<LastCycle> lastCycle;
+    LogFacts log;
+    std::optional<Waiting> waiting; // Network only
+    long long staleMinutes = 30;
+    bool stale() const { return waiting && waiting->oldestMinutes > staleMinutes; }
+    bool cycleFailed() const { return lastCycle && !lastCycle->ok; }
+    bool allWell() const { return !stale() && !cycleFailed() && (!waiting || waiting->readable); }
+};
+
+long long staleMinutesOf(const SettingsFile& settings) {
+    const std::string text = readOption(settings, option::staleResultMinutes);
+    try {
+        const long long value = std::stoll(text);
+        if (value > 0)
+            return value;
+    } catch (const std::exception&) {
+    }
+    throw Error(std::string(option::staleResultMinutes.name) + " is \"" + text +
+                "\"; it must be a number of minutes above 0");
+}
+
+Status gather(const std::string& settingsPath) {
+    const SettingsFile settings(settingsPath);
+    Status s;
+    s.channel = readOption(settings, option::transferType);
+    s.staleMinutes = staleMinutesOf(settings);
+    if (s.channel == option::network) {
+        s.targetName = "result folder";
+        s.target = readOption(settings, option::networkResult);
+        s.waiting = waitingFiles(s.target);
+    } else if (s.channel == option::tcp) {
+        s.targetName = "port";
+        s.target = readOption(settings, option::tcpPort);
+    } else if (s.channel == option::serial) {
+        s.targetName = "serial port";
+        s.target = readOption(settings, option::commPort);
+    }
+    s.lastCycle = LastCycleFile::read(settingsPath);
+    const std::string today = PracticeData::systemClock().now().toSqlText().substr(0, 10);
+    s.log = readLog(settingsPath, today);
+    return s;
+}
+
+void printText(std::ostream& out, const Status& s) {
+    out << "channel: " << (s.channel.empty() ? "(TransferType not set)" : s.channel);
+    if (!s.targetName.empty())
+        out << ", " << s.targetName << " " << (s.target.empty() ? "(not set)" : s.target);
+    out << "\n";
+    if (const auto& c = s.lastCycle) {
+        out << "last cycle: " << c->started << ": collected " << c->collected << ", written "
+            << c->written << ", unchanged " << c->unchanged << ", failed " << c->failed
+            << (c->stopped ? " (stopped)" : "") << "\n";
+        if (!c->ok)
+            out << "last cycle failed: " << c->problem << "\n";
+    } else {
+        out << "last cycle: none recorded\n";
+    }
+    if (const auto& f = s.log.lastFailure)
+        out << "last failure: " << (f->logTime.empty() ? "(no time)" : f->logTime) << ": "
+            << (f->request.empty() ? "" : f->request + ": ") << f->result << "\n";
+    else
+        out << "last failure: none in the log\n";
+    if (s.log.timed)
+        out << "today: patients sent " << s.log.sentToday << ", failures " << s.log.failuresToday
+            << ", queries answered " << s.log.queriesToday << "\n";
+    else
+        out << "today: unknown, the log keeps no times (a log made before LOGTIME)\n";
+    if (s.log.damaged > 0)
+        out << "log: " << s.log.damaged << " damaged record(s) skipped\n";
+    if (const auto& w = s.waiting) {
+        if (!w->readable)
+            out << "result folder: cannot be read\n";
+        else if (w->files == 0)
+            out << "result folder: no .HL7 file waits\n";
+        else
+            out << "result folder: " << w->files << " .HL7 file(s) wait, the oldest for "
+                << w->oldestMinutes << " minute(s)"
+                << (s.stale() ? " (stale: more than " + std::to_string(s.staleMinutes) + ")" : "")
+                << "\n";
+    }
+}
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QJsonObject toJson(const Status& s) {
+    QJsonObject o{{"channel", q(s.channel)}, {"target", q(s.target)}, {"ok", s.allWell()}};
+    if (const auto& c = s.lastCycle)
+        o["lastCycle"] = QJsonObject{{"time", q(c->started)},
+                                     {"collected", qint64(c->collected)},
+                                     {"written", qint64(c->written)},
+                                     {"unchanged", qint64(c->unchanged)},
+                                     {"failed", qint64(c->failed)},
+                                     {"stopped", c->stopped},
+                                     {"ok", c->ok},
+                                     {"problem", q(c->problem)}};
+    if (const auto& f = s.log.lastFailure)
+        o["lastFailure"] = QJsonObject{
+            {"time", q(f->logTime)}, {"request", q(f->request)}, {"text", q(f->result)}};
+    if (s.log.timed)
+        o["today"] = QJsonObject{{"patientsSent", qint64(s.log.sentToday)},
+                                 {"failures", qint64(s.log.failuresToday)},
+                                 {"queriesAnswered", qint64(s.log.queriesToday)}};
+    o["damagedLogRecords"] = qint64(s.log.damaged);
+    if (const auto& w = s.waiting)
+        o["resultFolder"] =
+            QJsonObject{{"readable", w->readable},
+                        {"waitingFiles", qint64(w->files)},
+                        {"oldestMinutes", w->files ? QJsonValue(w->oldestMinutes) : QJsonValue()},
+                        {"staleMinutes", s.staleMinutes},
+                        {"stale", s.stale()}};
+    return o;
+}
+
+} // namespace
+
+int statusCommand(const Invocation& call) {
+    const Status status = gather(call.settingsPath);
+    if (call.args.flag("json"))
+        call.env.out << QJsonDocument(toJson(status)).toJson(QJsonDocument::Compact).toStdString()
+                     << "\n";
+    else
+        printText(call.env.out, status);
+    if (!call.env.out.flush())
+        throw Error("cannot write to stdout");
+    return status.allWell() ? Success : Failure;
+}
+
+} // namespace quillory::cli
