@@ -173,7 +173,9 @@ TEST_F(DemographicsBuilder, FailuresComeBackAsTextOfTheirKind) {
     EXPECT_EQ(out, "Chart Number \"" + oddChart + "\" Not Found!");
 
     std::filesystem::remove(practice.folder() + "/mwpat.adt");
-    const PracticeData::Built gone = data.buildMessage("SMIJA000");
+    // A fresh object: Windows keeps a file that is open as "delete pending", still listed.
+    const PracticeData::Built gone =
+        PracticeData(settings, errors, clock, controlIds).buildMessage("SMIJA000");
     EXPECT_EQ(gone.outcome, Outcome::Unreadable);
     EXPECT_EQ(gone.text, "The Practice is either missing files, or the data path for this "
                          "practice is not valid on the Practice Management System!");
