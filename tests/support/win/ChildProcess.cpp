@@ -78,9 +78,19 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     startup.hStdOutput = childOutput;
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     const std::wstring application = wide(program);
-    const BOOL started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
-                                          TRUE, 0, nullptr, nullptr, &startup, &impl_->process);
-    const DWORD error = ::GetLastError();
+    // Wine now and then refuses a start with an internal error (1359) while its server is busy
+    // starting other processes; a moment later the same start goes through.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            ::Sleep(200);
+        started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                   0, nullptr, nullptr, &startup, &impl_->process);
+        error = started ? 0 : ::GetLastError();
+        if (error != ERROR_INTERNAL_ERROR)
+            break;
+    }
     closeHandle(childInput);
     closeHandle(childOutput);
     if (!started) {
