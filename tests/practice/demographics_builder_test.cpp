@@ -163,17 +163,18 @@ TEST_F(DemographicsBuilder, FailuresComeBackAsTextOfTheirKind) {
     test::addWorkedExample(practice);
     const std::string settings = practice.write();
     using Outcome = PracticeData::Built::Outcome;
-    PracticeData data(settings, errors, clock, controlIds);
-    EXPECT_EQ(data.buildMessage("NOBODY").outcome, Outcome::NotFound);
-    EXPECT_EQ(data.buildMessage("NOBODY").text, "Chart Number \"NOBODY\" Not Found!");
+    {
+        PracticeData data(settings, errors, clock, controlIds);
+        EXPECT_EQ(data.buildMessage("NOBODY").outcome, Outcome::NotFound);
+        EXPECT_EQ(data.buildMessage("NOBODY").text, "Chart Number \"NOBODY\" Not Found!");
 
-    const std::string oddChart("A|\r\0\xFF", 5);
-    std::string out = oddChart;
-    EXPECT_FALSE(data.BuildDemographicsMessage(out));
-    EXPECT_EQ(out, "Chart Number \"" + oddChart + "\" Not Found!");
-
+        const std::string oddChart("A|\r\0\xFF", 5);
+        std::string out = oddChart;
+        EXPECT_FALSE(data.BuildDemographicsMessage(out));
+        EXPECT_EQ(out, "Chart Number \"" + oddChart + "\" Not Found!");
+    }
+    // Removed while no object has it open: Windows keeps an open file listed until it is closed.
     std::filesystem::remove(practice.folder() + "/mwpat.adt");
-    // A fresh object: Windows keeps a file that is open as "delete pending", still listed.
     const PracticeData::Built gone =
         PracticeData(settings, errors, clock, controlIds).buildMessage("SMIJA000");
     EXPECT_EQ(gone.outcome, Outcome::Unreadable);
