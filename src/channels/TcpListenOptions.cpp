@@ -114,9 +114,14 @@ std::string TcpAllowList::text() const {
     std::string text;
     for (const auto& [address, prefix] : networks_) {
         const int bits = address.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128;
-        text += (text.empty() ? "" : ", ") + address.toString().toStdString();
-        if (prefix != bits)
-            text += "/" + std::to_string(prefix);
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "literal" + string&&.
+        if (!text.empty())
+            text += ", ";
+        text += address.toString().toStdString();
+        if (prefix != bits) {
+            text += '/';
+            text += std::to_string(prefix);
+        }
     }
     return text;
 }
