@@ -72,7 +72,10 @@ QHostAddress unmapped(const QHostAddress& peer) {
 }
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out(1, '"'); // not "literal" + string&&, which GCC 12 warns of falsely
+    out.append(text);
+    out += '"';
+    return out;
 }
 
 } // namespace
@@ -114,7 +117,7 @@ std::string TcpAllowList::text() const {
     std::string text;
     for (const auto& [address, prefix] : networks_) {
         const int bits = address.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128;
-        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "literal" + string&&.
+        // Appended piece by piece, for the same reason as in quoted().
         if (!text.empty())
             text += ", ";
         text += address.toString().toStdString();
