@@ -25,7 +25,7 @@ struct TcpListenOptions;
 class ChannelHost : public QObject {
 public:
     // Opens log.dbf and ZAVPatData.dbf beside the settings file; throws quillory::Error when
-    // either is missing or damaged.
+    // either is missing or damaged, or when LogMonths is not a number of months.
     explicit ChannelHost(std::string settingsPath, QObject* parent = nullptr);
     ~ChannelHost() override;
 
