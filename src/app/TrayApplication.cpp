@@ -1,6 +1,7 @@
 #include "app/TrayApplication.h"
 
 #include "app/AppIcon.h"
+#include "app/TrayToolTip.h"
 #include "channels/ChannelHost.h"
 #include "startup/StartupTexts.h"
 
@@ -99,9 +100,30 @@ void TrayApplication::connectChannels() {
         QApplication::processEvents();
         return !flow_.stopRequested();
     });
-    host.onCycleFinished([this](const CycleSummary& s) { notify(notifier_.afterCycle(s)); });
+    host.onCycleFinished([this](const CycleSummary& s) {
+        notify(notifier_.afterCycle(s));
+        showStatus();
+    });
     host.onChannelFailure(
         [this](const std::string& m) { notify(notifier_.afterChannelFailure(m)); });
+    showStatus();
+}
+
+void TrayApplication::showStatus() {
+    const std::string& settingsPath = flow_.host().settingsPath();
+    const std::optional<WaitingResultFiles> waiting = waitingResultFilesOf(settingsPath);
+    if (!waiting) {
+        icon_.setToolTip(startup::kTitle);
+        return;
+    }
+    std::optional<LastCycle> cycle;
+    try {
+        cycle = LastCycleFile::read(settingsPath);
+    } catch (const std::exception& e) {
+        logProblem("LastCycle.ini", e.what()); // the tooltip then shows no cycle
+    }
+    icon_.setToolTip(QString::fromStdString(trayToolTip(cycle, *waiting)));
+    notify(staleNotifier_.check(*waiting));
 }
 
 void TrayApplication::notify(const std::optional<std::string>& text) {
