@@ -1,6 +1,7 @@
 #include "app/TrayApplication.h"
 
 #include "app/AppIcon.h"
+#include "app/ResendPatients.h"
 #include "app/TrayToolTip.h"
 #include "channels/ChannelHost.h"
 #include "startup/StartupTexts.h"
@@ -85,6 +86,13 @@ void TrayApplication::connectMenu() {
     on(menu_.viewLog, [this, &log] {
         if (windows_.showLogViewer)
             log.viewLog(windows_.showLogViewer);
+    });
+    on(menu_.resendPatient, [this] {
+        ChannelHost& host = flow_.host();
+        ResendPatients(dialogs_, [&host](const std::vector<std::string>& charts) {
+            return host.resend(charts);
+        }).run(host.runningChannel());
+        showStatus();
     });
     on(menu_.insuranceExport, [this] {
         if (windows_.exportInsurance)
