@@ -5,6 +5,7 @@
 #include "channels/WaitingResultFiles.h"
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
+#include "log/LogSearch.h"
 #include "platform/files/FileLookup.h"
 #include "practice/PracticeData.h"
 #include "settings/Options.h"
@@ -18,7 +19,8 @@ namespace quillory::cli {
 
 namespace {
 
-constexpr std::string_view exportedText = "Demographics Exported Successfully";
+constexpr std::string_view exportedText = kExportedResult;
+static_assert(kInvalidRequest == kInvalidRequestResult);
 
 struct LogFacts {
     bool timed = false; // without LOGTIME, nothing can be said about today
@@ -31,21 +33,12 @@ bool isQueryChannel(const std::string& type) {
     return type == option::tcp || type == option::serial;
 }
 
-// Query records name the request they answered; refusals and unreadable requests do not count.
-bool isFailure(const DbfTransferLog::Entry& e) {
-    if (e.result == exportedText)
-        return false;
-    if (isQueryChannel(e.transType))
-        return e.request.empty() || e.result == kInvalidRequest;
-    return true;
-}
-
 LogFacts readLog(const std::string& settingsPath, const std::string& today) {
     DbfTransferLog log(DbfTransferLog::pathBeside(settingsPath));
     LogFacts facts;
     facts.timed = log.hasLogTime();
     const auto damage = log.forEach([&](const DbfTransferLog::Entry& e) {
-        const bool failure = isFailure(e);
+        const bool failure = isFailureRecord(e);
         if (failure)
             facts.lastFailure = e;
         if (!facts.timed || !e.logTime.starts_with(today))
