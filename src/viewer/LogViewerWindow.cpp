@@ -87,6 +87,9 @@ LogViewerWindow::~LogViewerWindow() {
 }
 
 void LogViewerWindow::openLog(const std::string& logPath) {
+    if (pendingSearch_.valid())
+        pendingSearch_.wait(); // it reads the log about to be closed
+    pendingSearch_ = {};
     search_.reset();
     allRows_ = TransferLogRows();
     try {
@@ -96,6 +99,10 @@ void LogViewerWindow::openLog(const std::string& logPath) {
         log_.reset();
         errors_.showError(e.what());
     }
+    // A copy of its own: the grid's reads go through allRows_'s cache on this thread.
+    pendingSearch_ = std::async(std::launch::async, [rows = allRows_]() mutable {
+        return std::make_unique<LogSearch>(rows);
+    });
 }
 
 void LogViewerWindow::buildGrid() {
@@ -204,7 +211,7 @@ void LogViewerWindow::applyFilter() {
     }
     if (!search_) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        search_ = std::make_unique<LogSearch>(allRows_);
+        search_ = pendingSearch_.get();
         QApplication::restoreOverrideCursor();
     }
     model_->showRows(allRows_.subset(search_->matching(filter)));

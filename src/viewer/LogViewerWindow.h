@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -73,8 +74,11 @@ private:
     std::string logPath_; // the log in place; the month box may show an archive instead
     std::unique_ptr<DbfTransferLog> log_;
     TransferLogRows allRows_;
-    std::unique_ptr<LogSearch> search_; // made at the first filter: it reads every record
-    TransferLogRows rows_;              // what the grid shows
+    // Reading the searchable text of every record takes a second on a large log: it starts in the
+    // background when a log is opened, and the first filter waits for what is left of it.
+    std::future<std::unique_ptr<LogSearch>> pendingSearch_;
+    std::unique_ptr<LogSearch> search_;
+    TransferLogRows rows_; // what the grid shows
     LogTableModel* model_ = nullptr;
     QFrame* gridPanel_;
     QFrame* buttonPanel_;
