@@ -117,21 +117,21 @@ void TrayApplication::connectChannels() {
     showStatus();
 }
 
+// Called after each cycle, whose caller must not see an exception: a fault goes to stderr.
 void TrayApplication::showStatus() {
-    const std::string& settingsPath = flow_.host().settingsPath();
-    const std::optional<WaitingResultFiles> waiting = waitingResultFilesOf(settingsPath);
-    if (!waiting) {
-        icon_.setToolTip(startup::kTitle);
-        return;
-    }
-    std::optional<LastCycle> cycle;
     try {
-        cycle = LastCycleFile::read(settingsPath);
+        const std::string& settingsPath = flow_.host().settingsPath();
+        const std::optional<WaitingResultFiles> waiting = waitingResultFilesOf(settingsPath);
+        if (!waiting) {
+            icon_.setToolTip(startup::kTitle);
+            return;
+        }
+        const std::optional<LastCycle> cycle = LastCycleFile::read(settingsPath);
+        icon_.setToolTip(QString::fromStdString(trayToolTip(cycle, *waiting)));
+        notify(staleNotifier_.check(*waiting));
     } catch (const std::exception& e) {
-        logProblem("LastCycle.ini", e.what()); // the tooltip then shows no cycle
+        logProblem("status", e.what());
     }
-    icon_.setToolTip(QString::fromStdString(trayToolTip(cycle, *waiting)));
-    notify(staleNotifier_.check(*waiting));
 }
 
 void TrayApplication::notify(const std::optional<std::string>& text) {

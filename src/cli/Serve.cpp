@@ -101,9 +101,13 @@ int serve(const std::string& settingsPath, std::ostream& err,
         std::istringstream lines(out.str() + failures.str());
         for (std::string line; std::getline(lines, line);)
             journal.line(line);
-        if (const auto waiting = waitingResultFilesOf(settingsPath))
-            if (const auto notice = stale.check(*waiting))
-                journal.line(*notice);
+        try {
+            if (const auto waiting = waitingResultFilesOf(settingsPath))
+                if (const auto notice = stale.check(*waiting))
+                    journal.line(*notice);
+        } catch (const std::exception& e) {
+            journal.line(std::string("cannot look at the result folder: ") + e.what());
+        }
     });
     const ChannelHost::StartResult started = host.start(type);
     if (started != ChannelHost::StartResult::Started) {
