@@ -96,20 +96,12 @@ bool DbfTransferLog::sameFiles(const FileIds& a, const FileIds& b) {
     return same(a.table, b.table) && same(a.memo, b.memo);
 }
 
-// Leaves rollLock_ locked on the log.dbf in place and table_ open on the files in place. A lock
-// taken on a file that a roll-over has replaced meanwhile is dropped and taken again.
+// Leaves rollLock_ locked and table_ open on the log in place, which another process may have
+// rolled over since this one last looked.
 void DbfTransferLog::lockCurrentLog() {
-    for (;;) {
-        if (!rollLock_.isOpen())
-            rollLock_ = platform::File(path_, platform::File::Mode::ReadWrite);
-        rollLock_.lock(log_archives::kRollOverLockByte, platform::LockKind::Write);
-        const auto locked = rollLock_.regularFileIdentity();
-        const auto current = platform::regularFileIdentity(path_);
-        if (locked && current && locked->device == current->device &&
-            locked->inode == current->inode)
-            break;
-        rollLock_ = platform::File(); // closing drops the lock
-    }
+    if (!rollLock_.isOpen())
+        rollLock_ = log_archives::openLock(path_);
+    rollLock_.lock(0, platform::LockKind::Write);
     try {
         log_archives::finishInterrupted(path_);
         if (!sameFiles(openedIds_, currentFileIds())) {
@@ -118,7 +110,7 @@ void DbfTransferLog::lockCurrentLog() {
         }
         table();
     } catch (...) {
-        rollLock_.unlock(log_archives::kRollOverLockByte);
+        rollLock_.unlock(0);
         throw;
     }
 }
@@ -132,7 +124,7 @@ void DbfTransferLog::appendRollingOver(const std::vector<LogRecord>& records) {
         lockCurrentLog();
         struct Unlock {
             platform::File& file;
-            ~Unlock() { file.unlock(log_archives::kRollOverLockByte); }
+            ~Unlock() { file.unlock(0); }
         } unlock{rollLock_};
         bool rolled = false;
         try {
@@ -162,7 +154,7 @@ bool DbfTransferLog::rollOverIfDue(const std::string& month) {
         checkedMonth_ = month;
         return false;
     }
-    table_.reset(); // Windows renames no file that is open here
+    table_.reset(); // Windows renames no file over an open one
     log_archives::rollOver(path_, *last, monthsKept_, rollStepHook_);
     return true;
 }

@@ -39,7 +39,9 @@ public:
     // Starts a new log each month: the first append of a month archives the log whose last record
     // is of an earlier month (log_archives::rollOver) and writes to an empty one, keeping
     // monthsKept archives; 0 keeps one log forever. Appends and roll-overs of all processes are
-    // kept apart by a lock on log.dbf. A roll-over that fails goes to onFailure (from the
+    // kept apart by the lock file log.lock beside the log. Where the system cannot replace a file
+    // that others hold open (Windows before 10 1709, FAT, Wine), a roll-over fails while another
+    // program has the log open. A roll-over that fails goes to onFailure (from the
     // appending thread) and the records go to the log in place; this process tries again next
     // month. Needs a log with LOGTIME: one without is never rolled over.
     void rollOverMonthly(int monthsKept, std::function<void(const std::string&)> onFailure = {});

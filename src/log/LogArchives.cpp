@@ -105,6 +105,19 @@ int monthsKept(const SettingsFile& settings) {
     return months;
 }
 
+std::string lockPath(const std::string& logPath) {
+    return platform::fileBeside(logPath, "log.lock");
+}
+
+platform::File openLock(const std::string& logPath) {
+    const std::string path = lockPath(logPath);
+    const bool made = !platform::exists(path);
+    platform::File lock(path, platform::File::Mode::OpenOrCreate, 0660);
+    if (made)
+        lock.takePermissionsOf(logPath); // the umask may have taken the group's share
+    return lock;
+}
+
 void rollOver(const std::string& logPath, const std::string& month, int kept,
               const RollStepHook& afterStep) {
     const std::string archive = archivePath(logPath, month);
@@ -121,12 +134,9 @@ void rollOver(const std::string& logPath, const std::string& month, int kept,
     // one too.
     platform::File(memoOf(next), platform::File::Mode::ReadWrite)
         .takePermissionsOf(memoOf(logPath));
-    platform::File newLock(next, platform::File::Mode::ReadWrite);
-    newLock.takePermissionsOf(logPath);
+    platform::File(next, platform::File::Mode::ReadWrite).takePermissionsOf(logPath);
     step(afterStep, RollStep::NewLogMade);
 
-    // Whoever opens the new log waits until its memo file is in place too.
-    newLock.lock(kRollOverLockByte, platform::LockKind::Write);
     // The empty table goes first: it uses no memo block, so it is whole with the old memo file
     // as well as with the new one.
     platform::renameReplacing(next, logPath);

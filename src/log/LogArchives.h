@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include "platform/File.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,17 +30,19 @@ std::vector<std::string> archivedMonths(const std::string& logPath);
 // quillory::Error when it is not a whole number from 0 to 9999.
 int monthsKept(const SettingsFile& settings);
 
-// The byte of log.dbf locked (platform::File::lock) by appenders while they append and by
-// rollOver() from its start to its end, beside the table's own lock bytes.
-inline constexpr std::uint64_t kRollOverLockByte = 0x7FFFFFFF00000002ull;
+// The lock that keeps appends and roll-overs of all processes apart: "log.lock" beside the log,
+// a file no roll-over replaces. Made when missing, with the log's owner and permissions, so that
+// everyone who writes the log may take it.
+std::string lockPath(const std::string& logPath);
+platform::File openLock(const std::string& logPath);
 
 // The steps of rollOver(), for tests that end the process after one of them.
 enum class RollStep { ArchiveWritten, NewLogMade, TableReplaced, MemoReplaced };
 using RollStepHook = std::function<void(RollStep)>;
 
 // Archives the log at logPath as month and puts an empty log (the fields of logTableFields()) in
-// its place, then keeps the newest `kept` archives. The caller holds the roll-over lock of the
-// log in place; the new log is locked too before it takes that place, and until the end.
+// its place, then keeps the newest `kept` archives. The caller holds the lock of openLock() and
+// has no file of the log open (Windows renames no file over an open one).
 // The archive is a copy, complete on disk before the new log replaces the old one, so that log.dbf
 // always names a whole log and no record exists only in a file about to be dropped. Throws
 // quillory::Error; the old log then stays in place.

@@ -64,7 +64,7 @@ TEST(LogArchiveReader, TheNewLogHasTheOldOnesPermissions) {
     test::appendEntry(log, test::appendedEntry("november", 0));
     clock.set({2026, 12, 1, 0, 0, 0, 0});
     test::appendEntry(log, test::appendedEntry("december", 0));
-    for (const char* name : {"log.dbf", "log.dbt", "log-2026-11.dbf"}) {
+    for (const char* name : {"log.dbf", "log.dbt", "log-2026-11.dbf", "log.lock"}) {
         struct stat info {};
         ASSERT_EQ(::stat(dir.file(name).c_str(), &info), 0) << name;
         EXPECT_EQ(info.st_mode & 0777, 0660u) << name;
