@@ -97,13 +97,22 @@ bool DbfTransferLog::sameFiles(const FileIds& a, const FileIds& b) {
 }
 
 // Leaves rollLock_ locked and table_ open on the log in place, which another process may have
-// rolled over since this one last looked.
-void DbfTransferLog::lockCurrentLog() {
+// rolled over since this one last looked. Returns why a roll-over that a killed process left
+// could not be finished; the log in place is whole all the same.
+std::string DbfTransferLog::lockCurrentLog() {
     if (!rollLock_.isOpen())
         rollLock_ = log_archives::openLock(path_);
     rollLock_.lock(0, platform::LockKind::Write);
+    std::string failure;
     try {
-        log_archives::finishInterrupted(path_);
+        if (log_archives::interrupted(path_)) {
+            table_.reset(); // Windows renames no file over an open one
+            try {
+                log_archives::finishInterrupted(path_);
+            } catch (const Error& e) {
+                failure = e.what();
+            }
+        }
         if (!sameFiles(openedIds_, currentFileIds())) {
             checkedMonth_.clear(); // another log now
             table_.reset();
@@ -113,6 +122,7 @@ void DbfTransferLog::lockCurrentLog() {
         rollLock_.unlock(0);
         throw;
     }
+    return failure;
 }
 
 void DbfTransferLog::appendRollingOver(const std::vector<LogRecord>& records) {
@@ -121,7 +131,8 @@ void DbfTransferLog::appendRollingOver(const std::vector<LogRecord>& records) {
     std::snprintf(month, sizeof month, "%04d-%02d", now.year, now.month);
     std::string failure;
     for (;;) {
-        lockCurrentLog();
+        if (std::string unfinished = lockCurrentLog(); !unfinished.empty())
+            failure = std::move(unfinished);
         struct Unlock {
             platform::File& file;
             ~Unlock() { file.unlock(0); }
@@ -138,8 +149,10 @@ void DbfTransferLog::appendRollingOver(const std::vector<LogRecord>& records) {
             break;
         }
     }
-    if (!failure.empty() && onRollOverFailure_)
+    // A fault that stays (another program holds the log open on Windows) is told once.
+    if (failure != reportedFailure_ && !failure.empty() && onRollOverFailure_)
         onRollOverFailure_("Cannot start a new transfer log for the month: " + failure);
+    reportedFailure_ = failure;
 }
 
 bool DbfTransferLog::rollOverIfDue(const std::string& month) {

@@ -93,12 +93,13 @@ private:
     FileIds openedIds_;        // of the files table_ was opened on
     platform::File rollLock_;  // log.dbf as it was when locked last, for the roll-over lock
     std::string checkedMonth_; // the month this log was found to need no roll-over in
+    std::string reportedFailure_;
 
     void open();
     dbase::Table& table();
     void appendNow(const std::vector<LogRecord>& records, const std::string& logTime);
     void appendRollingOver(const std::vector<LogRecord>& records);
-    void lockCurrentLog();
+    std::string lockCurrentLog();
     bool rollOverIfDue(const std::string& month);
     Entry entryOf(const std::vector<std::string>& values) const;
     std::vector<std::string> valuesOf(const LogRecord& record, const std::string& logTime) const;

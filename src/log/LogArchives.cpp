@@ -149,6 +149,11 @@ void rollOver(const std::string& logPath, const std::string& month, int kept,
     prune(logPath, kept);
 }
 
+bool interrupted(const std::string& logPath) {
+    const std::string next = nextLogPath(logPath);
+    return platform::exists(next) || platform::exists(memoOf(next));
+}
+
 void finishInterrupted(const std::string& logPath) {
     const std::string next = nextLogPath(logPath);
     const std::string nextMemo = memoOf(next);

@@ -49,8 +49,10 @@ using RollStepHook = std::function<void(RollStep)>;
 void rollOver(const std::string& logPath, const std::string& month, int kept,
               const RollStepHook& afterStep = {});
 
-// Finishes or undoes a rollOver() that a killed process left. Cheap when there is nothing to do.
-// The caller holds the log's roll-over lock.
+// Whether a killed process left a rollOver() unfinished.
+bool interrupted(const std::string& logPath);
+// Finishes or undoes it. The log in place is whole either way, so a failure here loses nothing.
+// The caller holds the lock of openLock() and has no file of the log open.
 void finishInterrupted(const std::string& logPath);
 
 // Deletes all but the newest `kept` archives.
