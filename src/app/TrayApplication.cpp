@@ -1,6 +1,8 @@
 #include "app/TrayApplication.h"
 
 #include "app/AppIcon.h"
+#include "app/ResendPatients.h"
+#include "app/TrayToolTip.h"
 #include "channels/ChannelHost.h"
 #include "startup/StartupTexts.h"
 
@@ -85,6 +87,13 @@ void TrayApplication::connectMenu() {
         if (windows_.showLogViewer)
             log.viewLog(windows_.showLogViewer);
     });
+    on(menu_.resendPatient, [this] {
+        ChannelHost& host = flow_.host();
+        ResendPatients(dialogs_, [&host](const std::vector<std::string>& charts) {
+            return host.resend(charts);
+        }).run(host.runningChannel());
+        showStatus();
+    });
     on(menu_.insuranceExport, [this] {
         if (windows_.exportInsurance)
             windows_.exportInsurance(dialogs_);
@@ -99,9 +108,30 @@ void TrayApplication::connectChannels() {
         QApplication::processEvents();
         return !flow_.stopRequested();
     });
-    host.onCycleFinished([this](const CycleSummary& s) { notify(notifier_.afterCycle(s)); });
+    host.onCycleFinished([this](const CycleSummary& s) {
+        notify(notifier_.afterCycle(s));
+        showStatus();
+    });
     host.onChannelFailure(
         [this](const std::string& m) { notify(notifier_.afterChannelFailure(m)); });
+    showStatus();
+}
+
+// Called after each cycle, whose caller must not see an exception: a fault goes to stderr.
+void TrayApplication::showStatus() {
+    try {
+        const std::string& settingsPath = flow_.host().settingsPath();
+        const std::optional<WaitingResultFiles> waiting = waitingResultFilesOf(settingsPath);
+        if (!waiting) {
+            icon_.setToolTip(startup::kTitle);
+            return;
+        }
+        const std::optional<LastCycle> cycle = LastCycleFile::read(settingsPath);
+        icon_.setToolTip(QString::fromStdString(trayToolTip(cycle, *waiting)));
+        notify(staleNotifier_.check(*waiting));
+    } catch (const std::exception& e) {
+        logProblem("status", e.what());
+    }
 }
 
 void TrayApplication::notify(const std::optional<std::string>& text) {

@@ -3,6 +3,7 @@
 #include "app/FailureNotifier.h"
 #include "app/QtDialogs.h"
 #include "app/TrayMenu.h"
+#include "channels/WaitingResultFiles.h"
 #include "startup/StartupFlow.h"
 
 #include <QSystemTrayIcon>
@@ -47,6 +48,8 @@ private:
     void setup();
     void exitProgram();
     void notify(const std::optional<std::string>& text);
+    // The tooltip and the stale-file notice, from the last cycle and the result folder.
+    void showStatus();
 
     TrayWindows windows_;
     QtDialogs dialogs_;
@@ -54,6 +57,7 @@ private:
     QSystemTrayIcon icon_;
     startup::StartupFlow flow_;
     FailureNotifier notifier_;
+    StaleFilesNotifier staleNotifier_;
 };
 
 } // namespace quillory

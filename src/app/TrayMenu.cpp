@@ -124,6 +124,7 @@ TrayMenu::TrayMenu() : style_(std::make_unique<TrayMenuStyle>()) {
     loggingOff = logging_->addAction("Off");
     deleteLog = logging_->addAction("Delete");
     viewLog = logging_->addAction("View");
+    resendPatient = logging_->addAction(QString::fromUtf8("Resend Patient\u2026"));
     loggingOn->setCheckable(true);
     loggingOff->setCheckable(true);
     insuranceExport = menu_->addAction("Ins Export");

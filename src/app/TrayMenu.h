@@ -9,7 +9,8 @@ class QStyle;
 
 namespace quillory {
 
-// The tray icon's popup menu: About, Setup, Logging (On, Off, Delete, View), Ins Export, Exit,
+// The tray icon's popup menu: About, Setup, Logging (On, Off, Delete, View, Resend Patient...),
+// Ins Export, Exit,
 // drawn by TrayMenuPainter. It holds the actions; TrayApplication connects them.
 class TrayMenu : public LoggingMenu {
 public:
@@ -30,6 +31,7 @@ public:
     QAction* loggingOff = nullptr;
     QAction* deleteLog = nullptr;
     QAction* viewLog = nullptr;
+    QAction* resendPatient = nullptr;
     QAction* insuranceExport = nullptr;
     QAction* exit = nullptr;
 

@@ -5,6 +5,7 @@
 #include "channels/TcpQueryChannel.h"
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
+#include "log/LogArchives.h"
 #include "settings/Options.h"
 
 #include "platform/files/FileLookup.h"
@@ -21,6 +22,7 @@ ChannelHost::ChannelHost(std::string settingsPath, QObject* parent)
     cycleTimer_.setInterval(firstCycleMs);
     connect(&cycleTimer_, &QTimer::timeout, this, &ChannelHost::onCycleTimer);
     const ChannelErrorSink report = [this](const std::string& m) { reportFromAnyThread(m); };
+    log_->rollOverMonthly(log_archives::monthsKept(SettingsFile(settingsPath_)), report);
     tcp_ = std::make_unique<TcpQueryChannel>(*log_, logging_, settingsPath_, report);
     serial_ = std::make_unique<SerialQueryHandler>(*log_, logging_, settingsPath_, report);
 }

@@ -25,7 +25,7 @@ struct TcpListenOptions;
 class ChannelHost : public QObject {
 public:
     // Opens log.dbf and ZAVPatData.dbf beside the settings file; throws quillory::Error when
-    // either is missing or damaged.
+    // either is missing or damaged, or when LogMonths is not a number of months.
     explicit ChannelHost(std::string settingsPath, QObject* parent = nullptr);
     ~ChannelHost() override;
 
@@ -61,6 +61,9 @@ public:
     void setKeepGoing(KeepGoing keepGoing) { keepGoing_ = std::move(keepGoing); }
     // Runs one cycle now, outside the timer (the timer is re-armed after it as usual).
     CycleSummary runCycleNow();
+    // NetworkShareCycle::resend() on this host's tables; skipped while a cycle runs, this host's
+    // own included.
+    CycleSummary resend(const std::vector<std::string>& charts) { return cycle_.resend(charts); }
 
     DbfTransferLog& log() { return *log_; }
     DbfSentDataTable& sentData() { return *sentData_; }

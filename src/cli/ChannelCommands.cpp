@@ -7,6 +7,7 @@
 #include "channels/DbfSentDataTable.h"
 #include "channels/NetworkShareCycle.h"
 #include "log/DbfTransferLog.h"
+#include "log/LogArchives.h"
 #include "platform/FileSystem.h"
 #include "platform/dbase/LocalTables.h"
 #include "settings/SettingsFile.h"
@@ -43,12 +44,22 @@ bool isNetwork(const Invocation& call, const char* command, const char* what) {
     return false;
 }
 
+// The log as the cycles of serve and the tray program write it: a new one each month.
+void rollOverAsSet(DbfTransferLog& log, const Invocation& call, const char* command) {
+    std::ostream& err = call.env.err;
+    log.rollOverMonthly(log_archives::monthsKept(SettingsFile(call.settingsPath)),
+                        [&err, command](const std::string& text) {
+                            err << "quillory-cli " << command << ": " << text << "\n";
+                        });
+}
+
 } // namespace
 
 int cycleCommand(const Invocation& call) {
     if (!isNetwork(call, "cycle", "cycles run"))
         return Failure;
     DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
+    rollOverAsSet(log, call, "cycle");
     DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
     NetworkShareCycle cycle(call.settingsPath, log, sentData);
     StopSignal stop;
@@ -65,6 +76,7 @@ int resendCommand(const Invocation& call) {
     for (std::size_t i = 0; i < call.args.positionalCount(); ++i)
         charts.push_back(call.args.positional(i));
     DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
+    rollOverAsSet(log, call, "resend");
     DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
     NetworkShareCycle cycle(call.settingsPath, log, sentData);
     const CycleSummary summary = cycle.resend(charts);

@@ -4,6 +4,7 @@
 #include "channels/ChannelHost.h"
 #include "channels/DbfSentDataTable.h"
 #include "channels/TcpListenOptions.h"
+#include "channels/WaitingResultFiles.h"
 #include "cli/RequiredFiles.h"
 #include "log/DbfTransferLog.h"
 #include "platform/File.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillory::cli {
 
@@ -126,6 +128,22 @@ int checkCommand(const Invocation& call) {
             {"result folder",
              [&] { return resultFolderTakesFiles(readOption(settings, option::networkResult)); },
              in(option::networkResult) + ", or the folder's permissions"});
+    std::optional<WaitingResultFiles> waiting;
+    if (type == option::network)
+        steps.push_back(
+            {"waiting files",
+             [&] {
+                 const auto minutes = staleResultMinutes(settings);
+                 if (!minutes)
+                     return startup::CheckResult::message("error", {}, staleMinutesError(settings));
+                 waiting =
+                     waitingResultFiles(readOption(settings, option::networkResult), *minutes);
+                 return startup::CheckResult::pass(
+                     std::to_string(waiting->files) + " .HL7 file(s), " +
+                     std::to_string(waiting->staleFiles) + " waiting longer than " +
+                     std::to_string(*minutes) + " minutes");
+             },
+             in(option::staleResultMinutes)});
     for (const Step& step : steps) {
         startup::CheckResult result;
         try {
@@ -139,6 +157,9 @@ int checkCommand(const Invocation& call) {
     if (host->runningChannel() == option::tcp && host->tcpOptions().openToEveryone())
         out << "warning: the TCP channel listens on every address for everyone; TCPBind and "
                "TCPAllowFrom restrict it\n";
+    // Files the laboratory left are no fault of the set-up, but the helpdesk must hear of them.
+    if (waiting && waiting->staleFiles > 0)
+        out << "warning: " << staleFilesNotice(*waiting) << "\n";
     host->stop();
     return Success;
 }

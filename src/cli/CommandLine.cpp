@@ -5,6 +5,7 @@
 
 #include "channels/DbfSentDataTable.h"
 #include "log/DbfTransferLog.h"
+#include "log/LogArchives.h"
 #include "settings/DataFolder.h"
 
 #include <functional>
@@ -94,10 +95,16 @@ const std::vector<Command>& commands() {
          NeedsSettings | NeedsLog | NeedsSentData,
          serveCommand},
         {"log",
-         "log",
-         "Prints the transfer log: a header line, then one record per line, fields separated "
-         "by TAB.",
-         {},
+         "log [--month YYYY-MM]",
+         "Prints the transfer log, or with --month that month's archive: a header line, then one "
+         "record per line, fields separated by TAB.",
+         {.options = {"month"},
+          .checkValues =
+              [](const Arguments& args) {
+                  const auto month = args.option("month");
+                  if (month && !log_archives::isMonth(*month))
+                      throw UsageError{"--month takes a month as YYYY-MM, not \"" + *month + "\""};
+              }},
          NeedsSettings | NeedsLog,
          logCommand},
         {"help",

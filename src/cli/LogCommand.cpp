@@ -3,6 +3,8 @@
 
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
+#include "log/LogArchives.h"
+#include "platform/FileSystem.h"
 
 namespace quillory::cli {
 
@@ -17,7 +19,14 @@ void printLine(std::ostream& out, const std::vector<std::string>& fields) {
 } // namespace
 
 int logCommand(const Invocation& call) {
-    DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
+    std::string path = DbfTransferLog::pathBeside(call.settingsPath);
+    if (const auto month = call.args.option("month")) {
+        path = log_archives::archivePath(path, *month);
+        if (!platform::exists(path))
+            throw Error("there is no archive of the transfer log for " + *month + " (" + path +
+                        ")");
+    }
+    DbfTransferLog log(path);
     std::ostream& out = call.env.out;
     const bool timed = log.hasLogTime();
     std::vector<std::string> header = {"TRANSTYPE", "RECPORT", "REPPORT", "REQUEST", "RESULT"};

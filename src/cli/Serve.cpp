@@ -3,6 +3,7 @@
 #include "channels/ChannelHost.h"
 #include "channels/SerialQueryHandler.h"
 #include "channels/TcpListenOptions.h"
+#include "channels/WaitingResultFiles.h"
 #include "cli/CommandLine.h"
 #include "cli/CycleReport.h"
 #include "platform/time/SystemClock.h"
@@ -93,12 +94,20 @@ int serve(const std::string& settingsPath, std::ostream& err,
     Journal journal(err);
     host.setKeepGoing(keepGoing);
     host.onChannelFailure([&journal](const std::string& message) { journal.line(message); });
-    host.onCycleFinished([&journal](const CycleSummary& summary) {
+    StaleFilesNotifier stale;
+    host.onCycleFinished([&journal, &stale, &settingsPath](const CycleSummary& summary) {
         std::ostringstream out, failures;
         reportCycle(summary, out, failures, "");
         std::istringstream lines(out.str() + failures.str());
         for (std::string line; std::getline(lines, line);)
             journal.line(line);
+        try {
+            if (const auto waiting = waitingResultFilesOf(settingsPath))
+                if (const auto notice = stale.check(*waiting))
+                    journal.line(*notice);
+        } catch (const std::exception& e) {
+            journal.line(std::string("cannot look at the result folder: ") + e.what());
+        }
     });
     const ChannelHost::StartResult started = host.start(type);
     if (started != ChannelHost::StartResult::Started) {

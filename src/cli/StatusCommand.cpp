@@ -2,10 +2,10 @@
 
 #include "channels/LastCycleFile.h"
 #include "channels/QueryExchange.h"
-#include "core/AsciiCase.h"
+#include "channels/WaitingResultFiles.h"
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
-#include "platform/FileSystem.h"
+#include "log/LogSearch.h"
 #include "platform/files/FileLookup.h"
 #include "practice/PracticeData.h"
 #include "settings/Options.h"
@@ -13,15 +13,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <chrono>
-#include <filesystem>
 #include <optional>
 
 namespace quillory::cli {
 
 namespace {
 
-constexpr std::string_view exportedText = "Demographics Exported Successfully";
+constexpr std::string_view exportedText = kExportedResult;
+static_assert(kInvalidRequest == kInvalidRequestResult);
 
 struct LogFacts {
     bool timed = false; // without LOGTIME, nothing can be said about today
@@ -34,21 +33,12 @@ bool isQueryChannel(const std::string& type) {
     return type == option::tcp || type == option::serial;
 }
 
-// Query records name the request they answered; refusals and unreadable requests do not count.
-bool isFailure(const DbfTransferLog::Entry& e) {
-    if (e.result == exportedText)
-        return false;
-    if (isQueryChannel(e.transType))
-        return e.request.empty() || e.result == kInvalidRequest;
-    return true;
-}
-
 LogFacts readLog(const std::string& settingsPath, const std::string& today) {
     DbfTransferLog log(DbfTransferLog::pathBeside(settingsPath));
     LogFacts facts;
     facts.timed = log.hasLogTime();
     const auto damage = log.forEach([&](const DbfTransferLog::Entry& e) {
-        const bool failure = isFailure(e);
+        const bool failure = isFailureRecord(e);
         if (failure)
             facts.lastFailure = e;
         if (!facts.timed || !e.logTime.starts_with(today))
@@ -64,38 +54,7 @@ LogFacts readLog(const std::string& settingsPath, const std::string& today) {
     return facts;
 }
 
-struct Waiting {
-    std::size_t files = 0;
-    long long oldestMinutes = -1; // -1 when none wait
-    bool readable = true;
-};
-
-// Result files the laboratory has not picked up yet; the writers' temporary files do not count.
-Waiting waitingFiles(const std::string& folder) {
-    Waiting waiting;
-    if (platform::fileKind(folder) != platform::FileKind::Folder || !platform::mayRead(folder)) {
-        waiting.readable = false;
-        return waiting;
-    }
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (const std::string& name : platform::folderEntries(folder)) {
-        if (name.starts_with(".") || name.size() < 4 ||
-            !ascii::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".hl7"))
-            continue;
-        std::error_code error;
-        const std::filesystem::path path = std::filesystem::path(folder) / name;
-        if (!std::filesystem::is_regular_file(path, error))
-            continue;
-        const auto written = std::filesystem::last_write_time(path, error);
-        if (error)
-            continue; // picked up between the listing and now
-        ++waiting.files;
-        const long long minutes =
-            std::chrono::duration_cast<std::chrono::minutes>(now - written).count();
-        waiting.oldestMinutes = std::max(waiting.oldestMinutes, std::max(0LL, minutes));
-    }
-    return waiting;
-}
+using Waiting = WaitingResultFiles;
 
 struct Status {
     std::string channel, targetName, target;
@@ -109,15 +68,9 @@ struct Status {
 };
 
 long long staleMinutesOf(const SettingsFile& settings) {
-    const std::string text = readOption(settings, option::staleResultMinutes);
-    try {
-        const long long value = std::stoll(text);
-        if (value > 0)
-            return value;
-    } catch (const std::exception&) {
-    }
-    throw Error(std::string(option::staleResultMinutes.name) + " is \"" + text +
-                "\"; it must be a number of minutes above 0");
+    if (const auto minutes = staleResultMinutes(settings))
+        return *minutes;
+    throw Error(staleMinutesError(settings));
 }
 
 Status gather(const std::string& settingsPath) {
@@ -128,7 +81,7 @@ Status gather(const std::string& settingsPath) {
     if (s.channel == option::network) {
         s.targetName = "result folder";
         s.target = readOption(settings, option::networkResult);
-        s.waiting = waitingFiles(s.target);
+        s.waiting = waitingResultFiles(s.target, s.staleMinutes);
     } else if (s.channel == option::tcp) {
         s.targetName = "port";
         s.target = readOption(settings, option::tcpPort);

@@ -1,10 +1,15 @@
 #include "log/DbfTransferLog.h"
 
 #include "core/Clock.h"
+#include "core/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/dbase/LocalTables.h"
+#include "platform/dbase/MemoFile.h"
 #include "platform/dbase/Table.h"
 #include "platform/files/FileLookup.h"
 #include "platform/time/SystemClock.h"
+
+#include <cstdio>
 
 namespace quillory {
 
@@ -27,6 +32,9 @@ DbfTransferLog::DbfTransferLog(std::string path, const Clock& clock)
 }
 
 void DbfTransferLog::open() {
+    // Taken before the table is opened: a roll-over in between makes them differ, never agree
+    // wrongly.
+    openedIds_ = currentFileIds();
     auto table = std::make_unique<dbase::Table>(path_, dbase::Access::Shared);
     for (std::size_t i = 0; i < fields_.size(); ++i)
         fields_[i] = table->requireField(fieldNames[i]);
@@ -54,13 +62,114 @@ void DbfTransferLog::AppendLogRecords(const std::vector<LogRecord>& records) {
     // All under the lock: deleteAllRecords() replaces the table object, and appends from several
     // threads take their times in the order they are written.
     const std::lock_guard lock(mutex_);
+    if (monthsKept_ > 0 && hasLogTime())
+        appendRollingOver(records);
+    else
+        appendNow(records, hasLogTime() ? clock_.now().toSqlText() : std::string());
+}
+
+void DbfTransferLog::appendNow(const std::vector<LogRecord>& records, const std::string& logTime) {
     dbase::Table& log = table();
-    const std::string logTime = hasLogTime() ? clock_.now().toSqlText() : std::string();
     std::vector<std::vector<std::string>> rows;
     rows.reserve(records.size());
     for (const LogRecord& r : records)
         rows.push_back(valuesOf(r, logTime));
     log.appendAll(rows);
+}
+
+void DbfTransferLog::rollOverMonthly(int monthsKept,
+                                     std::function<void(const std::string&)> onFailure) {
+    const std::lock_guard lock(mutex_);
+    monthsKept_ = monthsKept;
+    onRollOverFailure_ = std::move(onFailure);
+}
+
+DbfTransferLog::FileIds DbfTransferLog::currentFileIds() const {
+    return {platform::regularFileIdentity(path_),
+            platform::regularFileIdentity(dbase::MemoFile::pathFor(path_, dbase::Format::DBase4))};
+}
+
+bool DbfTransferLog::sameFiles(const FileIds& a, const FileIds& b) {
+    const auto same = [](const auto& x, const auto& y) {
+        return x && y && x->device == y->device && x->inode == y->inode;
+    };
+    return same(a.table, b.table) && same(a.memo, b.memo);
+}
+
+// Leaves rollLock_ locked and table_ open on the log in place, which another process may have
+// rolled over since this one last looked. Returns why a roll-over that a killed process left
+// could not be finished; the log in place is whole all the same.
+std::string DbfTransferLog::lockCurrentLog() {
+    if (!rollLock_.isOpen())
+        rollLock_ = log_archives::openLock(path_);
+    rollLock_.lock(0, platform::LockKind::Write);
+    std::string failure;
+    try {
+        if (log_archives::interrupted(path_)) {
+            table_.reset(); // Windows renames no file over an open one
+            try {
+                log_archives::finishInterrupted(path_);
+            } catch (const Error& e) {
+                failure = e.what();
+            }
+        }
+        if (!sameFiles(openedIds_, currentFileIds())) {
+            checkedMonth_.clear(); // another log now
+            table_.reset();
+        }
+        table();
+    } catch (...) {
+        rollLock_.unlock(0);
+        throw;
+    }
+    return failure;
+}
+
+void DbfTransferLog::appendRollingOver(const std::vector<LogRecord>& records) {
+    const LocalDateTime now = clock_.now();
+    char month[16];
+    std::snprintf(month, sizeof month, "%04d-%02d", now.year, now.month);
+    std::string failure;
+    for (;;) {
+        if (std::string unfinished = lockCurrentLog(); !unfinished.empty())
+            failure = std::move(unfinished);
+        struct Unlock {
+            platform::File& file;
+            ~Unlock() { file.unlock(0); }
+        } unlock{rollLock_};
+        bool rolled = false;
+        try {
+            rolled = rollOverIfDue(month);
+        } catch (const Error& e) {
+            failure = e.what();
+            checkedMonth_ = month; // once a month, not at every append
+        }
+        if (!rolled) {
+            appendNow(records, now.toSqlText());
+            break;
+        }
+    }
+    // A fault that stays (another program holds the log open on Windows) is told once.
+    if (failure != reportedFailure_ && !failure.empty() && onRollOverFailure_)
+        onRollOverFailure_("Cannot start a new transfer log for the month: " + failure);
+    reportedFailure_ = failure;
+}
+
+bool DbfTransferLog::rollOverIfDue(const std::string& month) {
+    if (checkedMonth_ == month)
+        return false;
+    dbase::Table& log = table();
+    const std::uint32_t count = log.recordCount();
+    std::optional<std::string> last;
+    if (count > 0)
+        last = log_archives::monthOf(log.read(count - 1).values[logTime_]);
+    if (!last || *last >= month) {
+        checkedMonth_ = month;
+        return false;
+    }
+    table_.reset(); // Windows renames no file over an open one
+    log_archives::rollOver(path_, *last, monthsKept_, rollStepHook_);
+    return true;
 }
 
 std::vector<std::string> DbfTransferLog::valuesOf(const LogRecord& r,

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "log/LogArchives.h"
 #include "log/TransferLog.h"
+#include "platform/File.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,18 @@ public:
     ~DbfTransferLog() override;
 
     static std::string pathBeside(const std::string& settingsPath);
+
+    // Starts a new log each month: the first append of a month archives the log whose last record
+    // is of an earlier month (log_archives::rollOver) and writes to an empty one, keeping
+    // monthsKept archives; 0 keeps one log forever. Appends and roll-overs of all processes are
+    // kept apart by the lock file log.lock beside the log. Where the system cannot replace a file
+    // that others hold open (Windows before 10 1709, FAT, Wine), a roll-over fails while another
+    // program has the log open. A roll-over that fails goes to onFailure (from the
+    // appending thread) and the records go to the log in place; this process tries again next
+    // month. Needs a log with LOGTIME: one without is never rolled over.
+    void rollOverMonthly(int monthsKept, std::function<void(const std::string&)> onFailure = {});
+    // Called after each step of a roll-over, for tests.
+    void setRollStepHook(log_archives::RollStepHook hook) { rollStepHook_ = std::move(hook); }
 
     // One lock and one write for the whole batch (dbase::Table::appendAll).
     void AppendLogRecords(const std::vector<LogRecord>& records) override;
@@ -65,8 +80,27 @@ private:
     std::array<int, 5> fields_{}; // positions of TRANSTYPE, RECPORT, REPPORT, REQUEST, RESULT
     int logTime_ = -1;            // position of LOGTIME, -1 without it
 
+    // The identities of log.dbf and log.dbt: another process's roll-over replaces them.
+    struct FileIds {
+        std::optional<platform::FileIdentity> table, memo;
+    };
+    FileIds currentFileIds() const;
+    static bool sameFiles(const FileIds& a, const FileIds& b);
+
+    int monthsKept_ = 0;
+    std::function<void(const std::string&)> onRollOverFailure_;
+    log_archives::RollStepHook rollStepHook_;
+    FileIds openedIds_;        // of the files table_ was opened on
+    platform::File rollLock_;  // log.dbf as it was when locked last, for the roll-over lock
+    std::string checkedMonth_; // the month this log was found to need no roll-over in
+    std::string reportedFailure_;
+
     void open();
     dbase::Table& table();
+    void appendNow(const std::vector<LogRecord>& records, const std::string& logTime);
+    void appendRollingOver(const std::vector<LogRecord>& records);
+    std::string lockCurrentLog();
+    bool rollOverIfDue(const std::string& month);
     Entry entryOf(const std::vector<std::string>& values) const;
     std::vector<std::string> valuesOf(const LogRecord& record, const std::string& logTime) const;
 };

@@ -19,6 +19,9 @@ public:
     explicit TransferLogRows(DbfTransferLog& log);
 
     std::size_t size() const { return numbers_.size(); }
+    // Some of these rows (positions here), in the order given, read from the same log: what a
+    // filter leaves, for the grid and the printed report.
+    TransferLogRows subset(const std::vector<std::size_t>& rows) const;
     bool hasLogTime() const { return log_ && log_->hasLogTime(); }
 
     // The row's record, valid until the next call. A record that cannot be read still gives a

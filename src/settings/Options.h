@@ -35,6 +35,8 @@ inline constexpr OptionKey tcpAllowFrom{"TCPAllowFrom", ""}; // the peers served
 inline constexpr OptionKey tcpMaxConnections{"TCPMaxConnections", "64"};
 // After how many minutes result files that the laboratory has not picked up count as stale.
 inline constexpr OptionKey staleResultMinutes{"StaleResultMinutes", "30"};
+// How many monthly archives of the transfer log are kept; 0 keeps one log forever.
+inline constexpr OptionKey logMonths{"LogMonths", "24"};
 
 inline constexpr std::string_view network = "Network";
 inline constexpr std::string_view serial = "Serial";

@@ -12,6 +12,17 @@ struct LogTableModel::Column {
 
 LogTableModel::LogTableModel(TransferLogRows& rows, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows) {
+    chooseColumns();
+}
+
+void LogTableModel::showRows(TransferLogRows rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    chooseColumns();
+    endResetModel();
+}
+
+void LogTableModel::chooseColumns() {
     static const Column time{"Time", 19, &DbfTransferLog::Entry::logTime};
     static const Column columns[] = {
         {"Transport Type", 12, &DbfTransferLog::Entry::transType},
@@ -20,6 +31,7 @@ LogTableModel::LogTableModel(TransferLogRows& rows, QObject* parent)
         {"Result", 40, &DbfTransferLog::Entry::result},
         {"Request", 40, &DbfTransferLog::Entry::request},
     };
+    columns_.clear();
     if (rows_.hasLogTime())
         columns_.push_back(&time);
     for (const Column& column : columns)

@@ -20,6 +20,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // Shows these rows instead; the Time column follows whether their log has LOGTIME.
+    void showRows(TransferLogRows rows);
+
     // A column's width in characters of the grid's font.
     int widthInCharacters(int column) const;
     // The row's whole request, as stored.
@@ -27,6 +30,7 @@ public:
 
 private:
     struct Column;
+    void chooseColumns();
     TransferLogRows& rows_;
     std::vector<const Column*> columns_;
 };

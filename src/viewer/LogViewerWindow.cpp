@@ -1,6 +1,7 @@
 #include "viewer/LogViewerWindow.h"
 
 #include "log/DbfTransferLog.h"
+#include "log/LogArchives.h"
 #include "platform/time/SystemClock.h"
 #include "practice/ErrorReport.h"
 #include "shell/ModalDialog.h"
@@ -11,10 +12,14 @@
 #include "viewer/RequestViewerDialog.h"
 #include "viewer/WrappedTextDelegate.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -27,6 +32,24 @@ namespace {
 
 constexpr int linesPerRow = 3; // the grid's rows are all one height, so 100,000 scroll smoothly
 
+// A date box at its minimum shows "any": no limit on that side.
+const QDate kNoDay(2000, 1, 1);
+
+QDateEdit* dayBox(const QString& tip) {
+    auto* box = new QDateEdit;
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    box->setMinimumDate(kNoDay);
+    box->setSpecialValueText(QStringLiteral("any"));
+    box->setDate(kNoDay);
+    box->setCalendarPopup(true);
+    box->setToolTip(tip);
+    return box;
+}
+
+std::string dayOf(const QDateEdit& box) {
+    return box.date() == kNoDay ? std::string() : box.date().toString(Qt::ISODate).toStdString();
+}
+
 QFrame* panel(QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -36,14 +59,16 @@ QFrame* panel(QWidget* parent) {
 } // namespace
 
 LogViewerWindow::LogViewerWindow(const std::string& logPath, ErrorReport& errors, QWidget* parent)
-    : QDialog(parent), errors_(errors), gridPanel_(panel(this)), buttonPanel_(panel(this)),
-      grid_(new QTableView(gridPanel_)), close_(new QPushButton(QStringLiteral("&Close"))),
+    : QDialog(parent), errors_(errors), logPath_(logPath), gridPanel_(panel(this)),
+      buttonPanel_(panel(this)), grid_(new QTableView(gridPanel_)),
+      close_(new QPushButton(QStringLiteral("&Close"))),
       print_(new QPushButton(QStringLiteral("&Print"))) {
     setWindowTitle(QStringLiteral("Quillory Log"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     openLog(logPath);
+    rows_ = allRows_;
     buildGrid();
     buildButtons();
     resize(kLogViewerSize);
@@ -62,14 +87,22 @@ LogViewerWindow::~LogViewerWindow() {
 }
 
 void LogViewerWindow::openLog(const std::string& logPath) {
+    if (pendingSearch_.valid())
+        pendingSearch_.wait(); // it reads the log about to be closed
+    pendingSearch_ = {};
+    search_.reset();
+    allRows_ = TransferLogRows();
     try {
         log_ = std::make_unique<DbfTransferLog>(logPath);
-        rows_ = TransferLogRows(*log_);
+        allRows_ = TransferLogRows(*log_);
     } catch (const std::exception& e) {
         log_.reset();
-        rows_ = TransferLogRows();
         errors_.showError(e.what());
     }
+    // A copy of its own: the grid's reads go through allRows_'s cache on this thread.
+    pendingSearch_ = std::async(std::launch::async, [rows = allRows_]() mutable {
+        return std::make_unique<LogSearch>(rows);
+    });
 }
 
 void LogViewerWindow::buildGrid() {
@@ -89,17 +122,9 @@ void LogViewerWindow::buildGrid() {
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setStretchLastSection(false);
     titles->setHighlightSections(false);
-    const QFontMetrics metrics(grid_->font());
-    const QFontMetrics titleMetrics(titles->font());
-    for (int column = 0; column < model_->columnCount(); ++column) {
-        // Never narrower than the title: a font wider than the one the widths were made for
-        // would cut "Transport Type".
-        const QString title = model_->headerData(column, Qt::Horizontal).toString();
-        grid_->setColumnWidth(
-            column, std::max(metrics.averageCharWidth() * model_->widthInCharacters(column) + 8,
-                             titleMetrics.horizontalAdvance(title) + 12));
-    }
+    setColumnWidths();
 
+    const QFontMetrics metrics(grid_->font());
     QHeaderView* indicator = grid_->verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);
     indicator->setDefaultSectionSize(metrics.lineSpacing() * linesPerRow + 6);
@@ -111,9 +136,24 @@ void LogViewerWindow::buildGrid() {
     layout->addWidget(grid_);
 }
 
+void LogViewerWindow::setColumnWidths() {
+    const QFontMetrics metrics(grid_->font());
+    const QFontMetrics titleMetrics(grid_->horizontalHeader()->font());
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        // Never narrower than the title: a font wider than the one the widths were made for
+        // would cut "Transport Type".
+        const QString title = model_->headerData(column, Qt::Horizontal).toString();
+        grid_->setColumnWidth(
+            column, std::max(metrics.averageCharWidth() * model_->widthInCharacters(column) + 8,
+                             titleMetrics.horizontalAdvance(title) + 12));
+    }
+}
+
 void LogViewerWindow::buildButtons() {
     auto* layout = new QHBoxLayout(buttonPanel_);
     layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(6);
+    buildFilters(*layout);
     layout->addStretch();
     for (QPushButton* button : {print_, close_}) {
         button->setFixedSize(75, 25);
@@ -122,6 +162,71 @@ void LogViewerWindow::buildButtons() {
     }
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
     connect(print_, &QPushButton::clicked, this, &LogViewerWindow::printReport);
+}
+
+void LogViewerWindow::buildFilters(QHBoxLayout& layout) {
+    searchBox_ = new QLineEdit;
+    searchBox_->setPlaceholderText(QStringLiteral("Chart, request, result"));
+    searchBox_->setClearButtonEnabled(true);
+    searchBox_->setFixedWidth(150);
+    outcomeBox_ = new QComboBox;
+    outcomeBox_->addItems(
+        {QStringLiteral("All"), QStringLiteral("Failures"), QStringLiteral("Successes")});
+    fromBox_ = dayBox(QStringLiteral("First day shown (LOGTIME)"));
+    toBox_ = dayBox(QStringLiteral("Last day shown (LOGTIME)"));
+    monthBox_ = new QComboBox;
+    monthBox_->addItem(QStringLiteral("This month"));
+    const std::vector<std::string> months = log_archives::archivedMonths(logPath_);
+    for (auto month = months.rbegin(); month != months.rend(); ++month)
+        monthBox_->addItem(QString::fromStdString(*month));
+    monthBox_->setToolTip(QStringLiteral("The log in place, or a month's archive"));
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{searchBox_, outcomeBox_, fromBox_, toBox_, monthBox_})
+        layout.addWidget(box);
+    const bool timed = allRows_.hasLogTime();
+    fromBox_->setEnabled(timed);
+    toBox_->setEnabled(timed);
+
+    connect(searchBox_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(outcomeBox_, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
+    connect(fromBox_, &QDateEdit::dateChanged, this, [this] { applyFilter(); });
+    connect(toBox_, &QDateEdit::dateChanged, this, [this] { applyFilter(); });
+    connect(monthBox_, &QComboBox::currentIndexChanged, this, [this](int i) { showMonth(i); });
+}
+
+LogFilter LogViewerWindow::filterChosen() const {
+    LogFilter filter;
+    filter.text = searchBox_->text().toStdString();
+    filter.outcome = static_cast<LogFilter::Outcome>(outcomeBox_->currentIndex());
+    filter.fromDay = dayOf(*fromBox_);
+    filter.toDay = dayOf(*toBox_);
+    return filter;
+}
+
+void LogViewerWindow::applyFilter() {
+    const LogFilter filter = filterChosen();
+    if (filter == LogFilter{}) {
+        model_->showRows(allRows_);
+        return;
+    }
+    if (!search_) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        search_ = pendingSearch_.get();
+        QApplication::restoreOverrideCursor();
+    }
+    model_->showRows(allRows_.subset(search_->matching(filter)));
+}
+
+void LogViewerWindow::showMonth(int index) {
+    const std::string path =
+        index <= 0 ? logPath_
+                   : log_archives::archivePath(logPath_, monthBox_->itemText(index).toStdString());
+    model_->showRows(TransferLogRows()); // nothing reads the old log once it is closed
+    openLog(path);
+    fromBox_->setEnabled(allRows_.hasLogTime());
+    toBox_->setEnabled(allRows_.hasLogTime());
+    applyFilter();
+    setColumnWidths();
 }
 
 void LogViewerWindow::resizeEvent(QResizeEvent* event) {

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "log/LogSearch.h"
 #include "log/TransferLogRows.h"
 
 #include <QDialog>
 #include <QTimer>
+#include <future>
 #include <memory>
 #include <string>
 
+class QComboBox;
+class QHBoxLayout;
+class QDateEdit;
 class QFrame;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 
@@ -22,6 +28,10 @@ class LogTableModel;
 // preview, from which it goes to the printer or into a PDF file. The window reads the log
 // through a table object of its own, opened shared, so the channels go on writing; what they
 // write meanwhile shows the next time the window opens.
+//
+// Beside the buttons: a search box (chart number, request or result), the choice of all rows,
+// failures or successes, a range of days of LOGTIME, and the month: the log in place or one of
+// its monthly archives. Print prints the rows shown.
 class LogViewerWindow : public QDialog {
 public:
     // A log that cannot be opened is reported through errors, and the window opens empty.
@@ -33,6 +43,13 @@ public:
     QPushButton* printButton() const { return print_; }
     QFrame* gridPanel() const { return gridPanel_; }
     QFrame* buttonPanel() const { return buttonPanel_; }
+    QLineEdit* searchBox() const { return searchBox_; }
+    QComboBox* outcomeBox() const { return outcomeBox_; }
+    QDateEdit* fromBox() const { return fromBox_; }
+    QDateEdit* toBox() const { return toBox_; }
+    QComboBox* monthBox() const { return monthBox_; }
+    // The rows the grid shows and Print prints.
+    TransferLogRows& shownRows() { return rows_; }
 
     // The request viewer for a row, modal.
     void showRequest(int row);
@@ -46,17 +63,33 @@ protected:
 private:
     void openLog(const std::string& logPath);
     void buildGrid();
+    void setColumnWidths();
     void buildButtons();
+    void buildFilters(QHBoxLayout& layout);
+    LogFilter filterChosen() const;
+    void applyFilter();
+    void showMonth(int index);
 
     ErrorReport& errors_;
+    std::string logPath_; // the log in place; the month box may show an archive instead
     std::unique_ptr<DbfTransferLog> log_;
-    TransferLogRows rows_;
+    TransferLogRows allRows_;
+    // Reading the searchable text of every record takes a second on a large log: it starts in the
+    // background when a log is opened, and the first filter waits for what is left of it.
+    std::future<std::unique_ptr<LogSearch>> pendingSearch_;
+    std::unique_ptr<LogSearch> search_;
+    TransferLogRows rows_; // what the grid shows
     LogTableModel* model_ = nullptr;
     QFrame* gridPanel_;
     QFrame* buttonPanel_;
     QTableView* grid_;
     QPushButton* close_;
     QPushButton* print_;
+    QLineEdit* searchBox_ = nullptr;
+    QComboBox* outcomeBox_ = nullptr;
+    QDateEdit* fromBox_ = nullptr;
+    QDateEdit* toBox_ = nullptr;
+    QComboBox* monthBox_ = nullptr;
     QTimer restoreSize_; // after a resize the window system has not followed with a new state
 };
 

@@ -100,6 +100,49 @@ TEST(ChannelCommands, LogPrintsAHeaderAndEscapesWhatWouldBreakALine) {
     }
 }
 
+// --month reads a month's archive; a month without one, or one that is not a month, is an error.
+TEST(ChannelCommands, LogMonthReadsThatMonthsArchive) {
+    QTemporaryDir dir;
+    const std::string settings = dir.path().toStdString() + "/quillory.NFO";
+    QFile file(QString::fromStdString(settings));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Options]\n");
+    file.close();
+    const std::string logPath = DbfTransferLog::pathBeside(settings);
+    dbase::createLogTable(logPath);
+    FixedClock clock({2026, 11, 30, 7, 8, 9, 0});
+    DbfTransferLog log(logPath, clock);
+    log.rollOverMonthly(24);
+    log.AppendLogRecord("TCP", "a", "a", "QRY", "november");
+    clock.set({2026, 12, 1, 7, 8, 9, 0});
+    log.AppendLogRecord("TCP", "a", "a", "QRY", "december");
+
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out, err; // err: a part of it
+    };
+    const std::string header = "LOGTIME\tTRANSTYPE\tRECPORT\tREPPORT\tREQUEST\tRESULT\n";
+    const std::vector<Case> cases = {
+        {{"log"}, Success, header + "2026-12-01 07:08:09\tTCP\ta\ta\tQRY\tdecember\n", ""},
+        {{"log", "--month", "2026-11"},
+         Success,
+         header + "2026-11-30 07:08:09\tTCP\ta\ta\tQRY\tnovember\n",
+         ""},
+        {{"log", "--month", "2026-10"}, Failure, "", "no archive of the transfer log for 2026-10"},
+        {{"log", "--month", "2026-13"}, Usage, "", "YYYY-MM"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--settings", settings};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = runCli(args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
 TEST(ChannelCommands, CycleWithUnreachablePracticeLogsAndFails) {
     test::PracticeBuilder practice;
     const std::string settings = practice.write("TransferType=Network\n");

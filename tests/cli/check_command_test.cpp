@@ -4,6 +4,7 @@
 
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,20 @@ TEST(CheckCommand, PrintsEveryCheckUntilTheFirstFailure) {
          {"tables: ok", "Medisoft installation: ok", "Medisoft version: ok", "practice: ok",
           "transfer type: ok", "data version: ok", "channel: ok (Network)"})
         EXPECT_NE(passed.out.find(line), std::string::npos) << line << "\n" << passed.out;
+    EXPECT_EQ(passed.out.find("warning"), std::string::npos) << passed.out;
+
+    // A file the laboratory has left longer than the limit is no fault of the set-up, but said.
+    const std::string waitingFile = base + "/results/A.HL7";
+    std::ofstream(waitingFile) << "MSH|\r";
+    fs::last_write_time(waitingFile, fs::file_time_type::clock::now() - std::chrono::minutes(45));
+    const test::CliResult stale = test::runCli({"--settings", settings, "check"}, base);
+    fs::remove(waitingFile);
+    EXPECT_EQ(stale.code, Success) << stale.out;
+    EXPECT_NE(stale.out.find("\nwarning: 1 file has waited in " + base +
+                             "/results for 45 minutes: the laboratory's software may have "
+                             "stopped\n"),
+              std::string::npos)
+        << stale.out;
 
     // Set-ups that fail later must fail here, each saying what to change, and asking nothing.
     const struct {
@@ -69,6 +84,9 @@ TEST(CheckCommand, PrintsEveryCheckUntilTheFirstFailure) {
                  fs::permissions(base + "/results", fs::perms::owner_all);
          },
          "result folder: Invalid Network Path: cannot write into "},
+        {"StaleResultMinutes not a number",
+         [&] { std::ofstream(settings, std::ios::app) << "StaleResultMinutes=soon\n"; },
+         [&] { writeSettings("Network"); }, "waiting files: error: StaleResultMinutes is \"soon\""},
         {"transfer type in lower case", [&] { writeSettings("network"); },
          [&] { writeSettings("Network"); },
          "transfer type: Invalid Transfer Type: TransferType is \"network\" in "},

@@ -3,12 +3,16 @@
 #include "viewer/ViewerTestSupport.h"
 
 #include "log/DbfTransferLog.h"
+#include "log/LogArchives.h"
 #include "log/LogCommands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestLogs.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -71,6 +75,58 @@ TEST_F(LogViewerTest, TheGridListsTheLogReadOnlyWithTimeOnlyWhenTheLogHasIt) {
         EXPECT_EQ(grid.columnWidth(first + 3), grid.columnWidth(first + 4));
         EXPECT_LT(grid.columnWidth(first), grid.columnWidth(first + 1));
     }
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+// The filters beside the buttons narrow the grid, and what Print prints, as they change; the
+// month box reads an archive.
+TEST_F(LogViewerTest, FiltersNarrowTheGridAndTheMonthBoxReadsAnArchive) {
+    writeLog();
+    std::vector<DbfTransferLog::Entry> later = test::sampleRecords();
+    for (auto& e : later)
+        e.logTime.replace(0, 10, "2024-05-02");
+    test::appendTestRecords(logPath(), later);
+    const std::string archive = log_archives::archivePath(logPath(), "2024-04");
+    test::createTestLog(archive, true);
+    test::appendTestRecords(archive,
+                            {{"Network", "", "/srv/lab/inbox", "OLDJO000",
+                              "Demographics Exported Successfully", "2024-04-30 23:00:00"}});
+    CollectedErrors errors;
+    LogViewerWindow window(logPath(), errors);
+    QAbstractItemModel& model = *window.grid()->model();
+    const auto requests = [&] {
+        QStringList list;
+        for (int row = 0; row < model.rowCount(); ++row)
+            list << model.index(row, 5).data().toString().section('\n', 0, 0);
+        return list;
+    };
+    ASSERT_EQ(model.rowCount(), 8);
+
+    QTest::keyClicks(window.searchBox(), "doejo");
+    EXPECT_EQ(requests(), QStringList({"DOEJO000", "DOEJO000"}));
+    window.searchBox()->clear();
+    window.outcomeBox()->setCurrentIndex(1); // Failures
+    EXPECT_EQ(requests(), QStringList({"DOEJO000", "DOEJO000"}));
+    window.outcomeBox()->setCurrentIndex(2); // Successes
+    EXPECT_EQ(model.rowCount(), 6);
+    window.fromBox()->setDate(QDate(2024, 5, 2));
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(window.shownRows().size(), 3u); // what Print prints
+    window.toBox()->setDate(QDate(2024, 5, 1));
+    EXPECT_EQ(model.rowCount(), 0);
+    window.fromBox()->setDate(window.fromBox()->minimumDate()); // "any"
+    window.toBox()->setDate(window.toBox()->minimumDate());
+    window.outcomeBox()->setCurrentIndex(0);
+    EXPECT_EQ(model.rowCount(), 8);
+
+    ASSERT_EQ(window.monthBox()->count(), 2);
+    EXPECT_EQ(window.monthBox()->itemText(1), "2024-04");
+    window.monthBox()->setCurrentIndex(1);
+    EXPECT_EQ(requests(), QStringList({"OLDJO000"}));
+    QTest::keyClicks(window.searchBox(), "smija");
+    EXPECT_EQ(model.rowCount(), 0); // the filter holds in the archive too
+    window.monthBox()->setCurrentIndex(0);
+    EXPECT_EQ(requests(), QStringList({"SMIJA000", "SMIJA000"}));
     EXPECT_TRUE(errors.messages.empty());
 }
 

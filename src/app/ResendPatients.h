@@ -1,0 +1,35 @@
+#pragma once
+
+#include "channels/NetworkShareCycle.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quillory {
+
+class Dialogs;
+
+inline constexpr const char* kResendCaption = "Resend Patient";
+
+// The chart numbers typed into the box: separated by blanks or commas.
+std::vector<std::string> chartNumbersIn(const std::string& text);
+// What the box after a resend says.
+std::string resendReport(const std::vector<std::string>& charts, const CycleSummary& summary);
+
+// Logging > Resend Patient...: asks for chart numbers, delivers each patient's message again
+// (NetworkShareCycle::resend) and says what was sent. Network only.
+class ResendPatients {
+public:
+    using Resend = std::function<CycleSummary(const std::vector<std::string>&)>;
+    ResendPatients(Dialogs& dialogs, Resend resend)
+        : dialogs_(dialogs), resend_(std::move(resend)) {}
+    // transferType is the running channel's.
+    void run(const std::string& transferType);
+
+private:
+    Dialogs& dialogs_;
+    Resend resend_;
+};
+
+} // namespace quillory

@@ -1,0 +1,202 @@
+#include "AppendedRecords.h"
+
+#include "core/Clock.h"
+#include "core/Error.h"
+#include "log/DbfTransferLog.h"
+#include "log/LogArchives.h"
+#include "platform/FileSystem.h"
+#include "platform/dbase/CreateTable.h"
+#include "platform/dbase/LocalTables.h"
+#include "settings/SettingsFile.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace quillory {
+namespace {
+
+using log_archives::archivedMonths;
+using log_archives::archivePath;
+
+std::vector<std::string> resultsOf(const std::string& path) {
+    std::vector<std::string> results;
+    DbfTransferLog(path).forEach(
+        [&](const DbfTransferLog::Entry& e) { results.push_back(e.result); });
+    return results;
+}
+
+void append(DbfTransferLog& log, const std::string& result) {
+    log.AppendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY " + result, result);
+}
+
+struct Folder {
+    test::TempFolder dir;
+    std::string log = dir.file("log.dbf");
+};
+
+// The first append of a month moves the log's records into the archive of the month they end in
+// and starts an empty log; nothing else does.
+TEST(LogRollOver, OnlyTheFirstAppendOfALaterMonthStartsANewLog) {
+    struct Case {
+        const char* name;
+        bool withLogTime;
+        int monthsKept;
+        LocalDateTime first, second;
+        std::vector<std::string> archives;
+        std::vector<std::string> inLog; // after appending "one" then "two"
+    };
+    const LocalDateTime nov{2026, 11, 30, 23, 59, 59, 0};
+    const LocalDateTime dec{2026, 12, 1, 0, 0, 0, 0};
+    const std::vector<Case> cases = {
+        {"a new month", true, 24, nov, dec, {"2026-11"}, {"two"}},
+        {"a new year",
+         true,
+         24,
+         {2025, 12, 31, 8, 0, 0, 0},
+         {2026, 1, 2, 8, 0, 0, 0},
+         {"2025-12"},
+         {"two"}},
+        {"the same month",
+         true,
+         24,
+         {2026, 12, 1, 0, 0, 0, 0},
+         {2026, 12, 31, 23, 0, 0, 0},
+         {},
+         {"one", "two"}},
+        {"the clock set back", true, 24, dec, nov, {}, {"one", "two"}},
+        {"turned off", true, 0, nov, dec, {}, {"one", "two"}},
+        {"a log without LOGTIME", false, 24, nov, dec, {}, {"one", "two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        dbase::createTable(f.log, dbase::Format::DBase4,
+                           c.withLogTime ? dbase::logTableFields()
+                                         : dbase::logTableFieldsWithoutTime());
+        FixedClock clock(c.first);
+        DbfTransferLog log(f.log, clock);
+        log.rollOverMonthly(c.monthsKept);
+        append(log, "one");
+        clock.set(c.second);
+        append(log, "two");
+        EXPECT_EQ(archivedMonths(f.log), c.archives);
+        EXPECT_EQ(resultsOf(f.log), c.inLog);
+        if (!c.archives.empty()) {
+            EXPECT_EQ(resultsOf(archivePath(f.log, c.archives[0])),
+                      std::vector<std::string>{"one"});
+        }
+    }
+}
+
+// Only the newest archives stay, each with its memo file.
+TEST(LogRollOver, KeepsTheNewestArchives) {
+    Folder f;
+    dbase::createLogTable(f.log);
+    for (const char* month : {"2024-01", "2024-02", "2024-03", "2026-10"})
+        dbase::createLogTable(archivePath(f.log, month));
+    FixedClock clock({2026, 11, 5, 9, 0, 0, 0});
+    DbfTransferLog log(f.log, clock);
+    log.rollOverMonthly(3);
+    append(log, "november");
+    clock.set({2026, 12, 5, 9, 0, 0, 0});
+    append(log, "december");
+    EXPECT_EQ(archivedMonths(f.log), (std::vector<std::string>{"2024-03", "2026-10", "2026-11"}));
+    for (const char* gone : {"2024-01", "2024-02"}) {
+        EXPECT_FALSE(platform::exists(archivePath(f.log, gone))) << gone;
+        EXPECT_FALSE(platform::exists(f.dir.file(std::string("log-") + gone + ".dbt"))) << gone;
+    }
+    EXPECT_TRUE(platform::exists(f.dir.file("log-2026-11.dbt")));
+}
+
+// A log opened before another one rolled the file over writes to the new log, not to the file
+// that has become the archive (the tray program and quillory-cli serve share the log).
+TEST(LogRollOver, AnotherWriterFollowsToTheNewLog) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine replaces no file that another object holds open";
+#endif
+    Folder f;
+    dbase::createLogTable(f.log);
+    FixedClock clock({2026, 11, 30, 12, 0, 0, 0});
+    DbfTransferLog first(f.log, clock), second(f.log, clock);
+    first.rollOverMonthly(24);
+    second.rollOverMonthly(24);
+    append(first, "first in november");
+    append(second, "second in november");
+    clock.set({2026, 12, 1, 12, 0, 0, 0});
+    append(first, "first in december");
+    append(second, "second in december");
+    append(first, "first again");
+    EXPECT_EQ(resultsOf(archivePath(f.log, "2026-11")),
+              (std::vector<std::string>{"first in november", "second in november"}));
+    EXPECT_EQ(resultsOf(f.log),
+              (std::vector<std::string>{"first in december", "second in december", "first again"}));
+}
+
+// A process killed after any step of the roll-over leaves a whole log at log.dbf, the old one or
+// the new one; the next append finishes the work, and every record is in the log or the archive.
+TEST(LogRollOver, AKillAtAnyStepLosesNoRecord) {
+    using Step = log_archives::RollStep;
+    const std::vector<Step> steps = {Step::ArchiveWritten, Step::NewLogMade, Step::TableReplaced,
+                                     Step::MemoReplaced};
+    for (const Step step : steps) {
+        const int number = static_cast<int>(step);
+        SCOPED_TRACE("killed after step " + std::to_string(number));
+        Folder f;
+        dbase::createLogTable(f.log);
+        {
+            FixedClock clock({2026, 11, 20, 12, 0, 0, 0});
+            DbfTransferLog log(f.log, clock);
+            for (int i = 0; i < 3; ++i)
+                test::appendEntry(log, test::appendedEntry("november", i));
+        }
+        const auto run = [&](const std::vector<std::string>& arguments) {
+            std::vector<std::string> all = {f.log, "2026-12-01", "24"};
+            all.insert(all.end(), arguments.begin(), arguments.end());
+            return test::ChildProcess(QUILLORY_LOG_ROLLER_PATH, all).wait();
+        };
+        ASSERT_EQ(run({"killed", std::to_string(number)}), 3);
+
+        const std::vector<std::string> november = {
+            "Data Sent OK november 0", "Data Sent OK november 1", "Data Sent OK november 2"};
+        const std::vector<std::string> inPlace = resultsOf(f.log); // whole, or this throws
+        if (step < Step::TableReplaced)
+            EXPECT_EQ(inPlace, november);
+        else
+            EXPECT_TRUE(inPlace.empty());
+
+        ASSERT_EQ(run({"december"}), 0);
+        EXPECT_EQ(archivedMonths(f.log), std::vector<std::string>{"2026-11"});
+        EXPECT_EQ(resultsOf(archivePath(f.log, "2026-11")), november);
+        EXPECT_EQ(resultsOf(f.log), std::vector<std::string>{"Data Sent OK december 0"});
+        EXPECT_FALSE(platform::exists(f.dir.file("log.next.dbf")));
+        EXPECT_FALSE(platform::exists(f.dir.file("log.next.dbt")));
+    }
+}
+
+TEST(LogRollOver, LogMonthsSetting) {
+    struct Case {
+        const char* line; // nullptr: no such key
+        int months;       // -1: refused
+    };
+    const std::vector<Case> cases = {
+        {nullptr, 24},         {"LogMonths=6", 6}, {"LogMonths= 0 ", 0},    {"LogMonths=-1", -1},
+        {"LogMonths=12x", -1}, {"LogMonths=", -1}, {"LogMonths=10000", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "absent");
+        test::TempFolder dir;
+        const std::string path = dir.file("quillory.NFO");
+        std::ofstream(path) << "[Options]\n" << (c.line ? c.line : "") << "\n";
+        const SettingsFile settings(path);
+        if (c.months < 0)
+            EXPECT_THROW(log_archives::monthsKept(settings), Error);
+        else
+            EXPECT_EQ(log_archives::monthsKept(settings), c.months);
+    }
+}
+
+} // namespace
+} // namespace quillory
