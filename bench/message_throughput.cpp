@@ -8,6 +8,7 @@
 // bench/run-message-bench creates the demo practice and the settings file first.
 #include "platform/time/LocalTimeZone.h"
 #include "practice/PracticeData.h"
+#include "settings/SettingsFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     }
     quillory::platform::pinLocalTimeZone();
     PrintingErrorReport errors;
+    const quillory::SettingsReadBatch settingsBatch; // as a cycle reads them
     auto start = std::chrono::steady_clock::now();
     quillory::PracticeData practice(argv[1], errors);
     std::vector<std::string> charts;

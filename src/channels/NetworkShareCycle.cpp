@@ -460,6 +460,8 @@ void NetworkShareCycle::runLocked(const KeepGoing& keepGoing, CycleSummary& summ
         return;
     }
     const std::string started = clock_.now().toSqlText();
+    // The builder reads DataPath before every chart.
+    const SettingsReadBatch settingsBatch;
     try {
         Run(*this, keepGoing, summary).execute();
     } catch (const std::exception& e) {

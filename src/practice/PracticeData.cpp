@@ -1,6 +1,7 @@
 #include "practice/PracticeData.h"
 
 #include "core/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
 #include "platform/time/SystemClock.h"
@@ -12,6 +13,7 @@
 #include "settings/Options.h"
 #include "settings/SettingsFile.h"
 
+#include <chrono>
 #include <optional>
 
 namespace quillory {
@@ -19,6 +21,9 @@ namespace quillory {
 namespace {
 
 constexpr std::size_t readCacheBytesPerTable = 48u << 20;
+// How long a look at the open practice's patient table stands for it: a practice that goes away
+// is noticed this soon, without a stat for every message.
+constexpr auto practiceConfirmedFor = std::chrono::milliseconds(50);
 
 // Order of two values as SQL's ORDER BY sorts them: nulls first, numbers, then texts.
 int compareForOrderBy(const ads::Value& a, const ads::Value& b) {
@@ -59,6 +64,9 @@ struct PracticeData::Impl {
     ads::Connection connection;
     std::string openError; // why the practice could not be opened, empty when it was
     bool caseByCaseNumber = false;
+    std::string openFolder; // DataPath, as the tables were opened from it
+    std::optional<platform::FileIdentity> openPatients; // the patient table's file then
+    std::chrono::steady_clock::time_point practiceConfirmedAt{};
 
     std::shared_ptr<ads::AdtTable> mwpat, mwcas, mwins, mwadd;
     std::optional<PersonFields> personFields;
@@ -80,17 +88,20 @@ struct PracticeData::Impl {
     bool findCaseUsed(std::string_view chartNumber);
     void readSources(std::string_view requestedChart, DemographicsRows& rows);
     bool inFreshTable(std::string_view chart) const;
+    std::optional<Built> checkPractice(const std::string& folder);
     Built build(std::string_view chart);
 };
 
 void PracticeData::Impl::open() {
     const std::string folder =
         platform::withTrailingSeparator(readRequiredOption(settings, option::dataPath));
+    openFolder = folder;
     caseByCaseNumber = readOption(settings, option::casePullBy) == "CaseByCaseNum";
     connectToPractice(connection, folder);
     // The object lives for one piece of work and reads scattered records of a few tables.
     connection.setReadCache(readCacheBytesPerTable);
     mwpat = connection.table("mwpat.adt");
+    openPatients = platform::regularFileIdentity(mwpat->path());
     mwcas = connection.table("MWCAS");
     mwins = connection.table("mwins.adt");
     mwadd = connection.table("MWADD");
@@ -168,13 +179,42 @@ bool PracticeData::Impl::inFreshTable(std::string_view chart) const {
     return fresh.findFirst(fresh.requireField("Chart Number"), chart, false, record);
 }
 
+// Nothing when the practice can be read from the open tables. While DataPath names the open
+// folder, its patient table is looked for at most every practiceConfirmedFor. DataPath naming
+// another practice ends the work: the open tables are not the practice that the settings name.
+std::optional<PracticeData::Built> PracticeData::Impl::checkPractice(const std::string& folder) {
+    using Outcome = Built::Outcome;
+    const auto now = std::chrono::steady_clock::now();
+    const bool openOne = !folder.empty() && folder == openFolder;
+    if (openOne && now - practiceConfirmedAt < practiceConfirmedFor)
+        return std::nullopt;
+    const std::optional<std::string> found =
+        folder.empty() ? std::nullopt : platform::findFileIgnoringCase(folder, "mwpat.adt");
+    if (!found) {
+        practiceConfirmedAt = {};
+        return Built{Outcome::Unreadable, texts::invalidDataPath};
+    }
+    if (openOne) {
+        practiceConfirmedAt = now;
+        return std::nullopt;
+    }
+    if (!openError.empty() || !openPatients)
+        return std::nullopt; // the open failure tells
+    // Another spelling of the open folder reads the same file.
+    const auto identity = platform::regularFileIdentity(*found);
+    if (identity && identity->device == openPatients->device &&
+        identity->inode == openPatients->inode)
+        return std::nullopt;
+    return Built{Outcome::Unreadable, texts::dataPathChanged(openFolder, folder)};
+}
+
 PracticeData::Built PracticeData::Impl::build(std::string_view chart) {
     using Outcome = Built::Outcome;
-    // Read for every message, so that a practice that moved is noticed at once.
+    // Read for every message, so that a practice that moved is noticed within moments.
     const std::string folder =
         platform::withTrailingSeparator(readRequiredOption(settings, option::dataPath));
-    if (folder.empty() || !platform::findFileIgnoringCase(folder, "mwpat.adt"))
-        return {Outcome::Unreadable, texts::invalidDataPath};
+    if (std::optional<Built> unusable = checkPractice(folder))
+        return std::move(*unusable);
     const LocalDateTime now = clock.now();
     if (!openError.empty())
         return {Outcome::Unreadable, openError};
