@@ -7,7 +7,7 @@ namespace quillory {
 OrderedBuilds::OrderedBuilds(PracticeData& practice, const std::vector<std::string>& charts)
     : practice_(practice), charts_(charts),
       blocks_((charts.size() + kBlockCharts - 1) / kBlockCharts), reader_(practice.reader()),
-      thread_([this] { buildOddBlocks(); }) {}
+      thread_([this] { buildAhead(); }) {}
 
 OrderedBuilds::~OrderedBuilds() {
     {
@@ -29,15 +29,19 @@ OrderedBuilds::Block OrderedBuilds::build(PracticeData::Reader* reader, std::siz
     return built;
 }
 
-void OrderedBuilds::buildOddBlocks() {
+void OrderedBuilds::buildAhead() {
     const SettingsReadBatch settingsBatch; // the builder reads DataPath before every chart
     try {
-        for (std::size_t block = 1; block < blocks_; block += 2) {
+        for (;;) {
+            std::size_t block = 0;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || block <= taken_ + kBlocksAhead; });
-                if (stop_)
+                changed_.wait(lock, [&] {
+                    return stop_ || unclaimed_ >= blocks_ || unclaimed_ <= taken_ + kBlocksAhead;
+                });
+                if (stop_ || unclaimed_ >= blocks_)
                     return;
+                block = unclaimed_++;
             }
             Block built = build(reader_.get(), block);
             const std::lock_guard lock(mutex_);
@@ -51,8 +55,17 @@ void OrderedBuilds::buildOddBlocks() {
     }
 }
 
-OrderedBuilds::Block OrderedBuilds::takeOddBlock(std::size_t block) {
+// The block built, by this thread when the other has not begun it.
+OrderedBuilds::Block OrderedBuilds::take(std::size_t block) {
     std::unique_lock lock(mutex_);
+    taken_ = block;
+    if (unclaimed_ == block) {
+        unclaimed_ = block + 1;
+        lock.unlock();
+        changed_.notify_all();
+        return build(nullptr, block);
+    }
+    changed_.notify_all();
     changed_.wait(lock, [&] { return failure_ || ready_.contains(block); });
     if (failure_)
         std::rethrow_exception(failure_);
@@ -63,15 +76,8 @@ OrderedBuilds::Block OrderedBuilds::takeOddBlock(std::size_t block) {
 
 PracticeData::Built& OrderedBuilds::next() {
     const std::size_t i = position_++;
-    const std::size_t block = i / kBlockCharts;
-    if (i % kBlockCharts == 0) {
-        {
-            const std::lock_guard lock(mutex_);
-            taken_ = block;
-        }
-        changed_.notify_all();
-        current_ = block % 2 == 0 ? build(nullptr, block) : takeOddBlock(block);
-    }
+    if (i % kBlockCharts == 0)
+        current_ = take(i / kBlockCharts);
     return current_.at(i % kBlockCharts);
 }
 

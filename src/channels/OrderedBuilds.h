@@ -14,10 +14,11 @@
 
 namespace quillory {
 
-// Builds the messages of a chart list on two threads and hands them out in list order: the
-// calling thread builds every other block of charts on the practice object, a second thread the
-// blocks between on a reader of its own. The second thread keeps at most a few blocks ahead, so
-// memory stays small whatever the list's length.
+// Builds the messages of a chart list on two threads and hands them out in list order. The list
+// is cut into blocks; each thread takes the next block that neither has begun, the calling thread
+// on the practice object, the second on a reader of its own, and the calling thread hands out
+// each block once it is built. The second thread keeps at most a few blocks ahead, so memory
+// stays small whatever the list's length.
 class OrderedBuilds {
 public:
     static constexpr std::size_t kBlockCharts = 256;
@@ -39,8 +40,8 @@ private:
     static constexpr std::size_t kBlocksAhead = 4;
 
     Block build(PracticeData::Reader* reader, std::size_t block) const;
-    void buildOddBlocks();
-    Block takeOddBlock(std::size_t block);
+    void buildAhead();
+    Block take(std::size_t block);
 
     PracticeData& practice_;
     const std::vector<std::string>& charts_;
@@ -53,6 +54,7 @@ private:
     std::condition_variable changed_;
     std::map<std::size_t, Block> ready_; // built by the second thread, not taken yet
     std::size_t taken_ = 0;              // the block the calling thread is at
+    std::size_t unclaimed_ = 0;          // the first block that no thread has begun
     bool stop_ = false;
     std::exception_ptr failure_;
     std::thread thread_; // last: started once everything above is set

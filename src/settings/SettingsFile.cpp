@@ -132,12 +132,14 @@ std::shared_ptr<const KeptFile> currentFile(const std::string& path) {
     }
     auto read = std::make_shared<const KeptFile>(KeptFile{file.identity, std::move(file.bytes)});
     const std::int64_t lastChange = std::max(file.identity.modifiedNs, file.identity.changedNs);
-    if (lastChange <= readAt - settledNs) {
+    if (lastChange <= readAt - settledNs)
         keptFiles().keep(path, read);
-        if (readBatch.active)
-            confirmRecent(path, read, writesBefore);
-    } else
+    else
         keptFiles().forget(path);
+    // A batch holds even a young file's copy for a moment; once that is over, the file is read
+    // again, as the kept copies never hold it.
+    if (readBatch.active)
+        confirmRecent(path, read, writesBefore);
     return read;
 }
 

@@ -41,8 +41,8 @@ private:
 // Work that reads the settings before every message (a cycle, a batch of queries) makes one for
 // its length. While it lives, reads on the thread that made it trust a kept copy confirmed less
 // than 50 ms before, without a stat: a change made by another program is seen within 50 ms, one
-// made through any SettingsFile of this program at once. Only copies of settled files are kept,
-// so the two-second rule stands. Batches may nest; the outermost one counts.
+// made through any SettingsFile of this program at once. After the 50 ms a file younger than two
+// seconds is read again whole, as outside a batch. Batches may nest; the outermost one counts.
 class SettingsReadBatch {
 public:
     SettingsReadBatch();

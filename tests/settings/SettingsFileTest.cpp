@@ -121,9 +121,9 @@ TEST_F(SettingsFileTest, EveryChangeIsSeenAtTheNextRead) {
         run(cases[i], path() + ".settled" + std::to_string(i), ", two seconds old");
 }
 
-// Within a batch a kept copy stands for up to 50 ms without a look at the file: a change by
-// another program is seen after that, a write of this program and a file too young to be kept at
-// the next read.
+// Within a batch a copy stands for up to 50 ms without a look at the file: a change by another
+// program is seen after that, even one that a stat cannot tell (a young file), and a write of
+// this program at the next read.
 TEST_F(SettingsFileTest, ReadBatchSeesEveryChangeWithinFiftyMilliseconds) {
     const std::string before = "[Options]\nDataPath=C:\\a\n";
     const std::string after = "[Options]\nDataPath=C:\\b\n"; // the same size
@@ -154,7 +154,7 @@ TEST_F(SettingsFileTest, ReadBatchSeesEveryChangeWithinFiftyMilliseconds) {
              std::fstream(file, std::ios::binary | std::ios::in | std::ios::out) << after;
              fs::last_write_time(file, modified);
          },
-         0},
+         60},
     };
     const auto settledFrom = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < cases.size(); ++i)
