@@ -7,12 +7,11 @@
 namespace quillory::platform {
 
 // Closes a socket descriptor that no Qt object took over (an accepted connection that a socket
-// could not adopt), so that it does not stay open for the life of the program. Linux only so far
-// (platform/linux/): the TCP channel is not built for Windows.
+// could not adopt), so that it does not stay open for the life of the program.
 void closeSocketDescriptor(std::intptr_t descriptor);
 
 // The calls below serve an accepted connection on its bare descriptor, without a socket object
-// per connection. Same platforms as above.
+// per connection.
 
 // False when the descriptor cannot be made non-blocking.
 bool makeSocketNonBlocking(std::intptr_t descriptor);
