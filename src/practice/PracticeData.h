@@ -66,13 +66,14 @@ private:
 
 public:
     // Another reader of this object's open practice, for another thread: it shares the tables,
-    // their read caches and indexes, and has records of its own. The object must outlive it.
+    // their read caches and indexes, and has records of its own, so that its buildMessage() may
+    // run while the object's runs on another thread. The object must outlive it.
     class Reader {
     public:
         ~Reader();
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;
-        // As PracticeData::buildMessage(); the text stays valid until the next call.
+        // As PracticeData::buildMessage().
         Built buildMessage(std::string_view chart);
 
     private:
