@@ -85,23 +85,31 @@ int main(int argc, char** argv) {
     std::printf("build CPU time: %.3f s, %.0f messages/s, goal ratio %.2f\n", buildCpuSeconds,
                 cpuRate, cpuRate / goalMessagesPerSecond);
 
-    // The first run's way: a fresh object (cold caches and indexes, as above), two threads.
-    start = std::chrono::steady_clock::now();
+    // The first run's way, two threads, on a fresh object that the chart selection has read
+    // first, as above.
     std::size_t twoThreadFailed = 0;
+    double twoThreadSeconds = 0, twoThreadCpuSeconds = 0;
     {
         quillory::PracticeData fresh(argv[1], errors);
+        std::vector<std::string> again;
+        fresh.CollectChartNumbers(again, quillory::LocalDateTime::zero());
+        start = std::chrono::steady_clock::now();
+        const double cpuBefore = cpuSeconds();
         quillory::OrderedBuilds builds(fresh, charts);
         for (std::size_t i = 0; i < charts.size(); ++i)
             twoThreadFailed += builds.next().ok() ? 0 : 1;
+        twoThreadSeconds = secondsSince(start);
+        twoThreadCpuSeconds = cpuSeconds() - cpuBefore;
     }
-    const double twoThreadSeconds = secondsSince(start);
     const double twoThreadRate = charts.size() / twoThreadSeconds;
     std::printf("build on two threads (first run): %.3f s, %.0f messages/s, goal ratio %.2f, "
                 "failed %zu\n",
                 twoThreadSeconds, twoThreadRate, twoThreadRate / goalMessagesPerSecond,
                 twoThreadFailed);
-    std::printf("wall time: one thread %.3f s, two threads %.3f s (%.2fx)\n", buildSeconds,
-                twoThreadSeconds, buildSeconds / twoThreadSeconds);
+    std::printf("wall time: one thread %.3f s, two threads %.3f s (%.2fx); CPU time of both "
+                "threads %.3f s\n",
+                buildSeconds, twoThreadSeconds, buildSeconds / twoThreadSeconds,
+                twoThreadCpuSeconds);
     std::printf("peak memory: %.1f MB\n", peakKilobytes() / 1024.0);
     return failed == charts.size() ? 1 : 0;
 }
