@@ -1,13 +1,16 @@
 // Builds the message of every patient of a practice on one practice data object and reports
 // messages per second, against the goal of 200,000, and peak memory. The rate per second of CPU
 // time is given as well: on a shared machine it varies far less than the rate per second of
-// wall time.
+// wall time. Then builds them all again on a fresh object on two threads, as a first run does,
+// and gives both wall times.
 //
 //   message_throughput SETTINGS_FILE
 //
 // bench/run-message-bench creates the demo practice and the settings file first.
+#include "channels/OrderedBuilds.h"
 #include "platform/time/LocalTimeZone.h"
 #include "practice/PracticeData.h"
+#include "settings/SettingsFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
     }
     quillory::platform::pinLocalTimeZone();
     PrintingErrorReport errors;
+    const quillory::SettingsReadBatch settingsBatch; // as a cycle reads them
     auto start = std::chrono::steady_clock::now();
     quillory::PracticeData practice(argv[1], errors);
     std::vector<std::string> charts;
@@ -80,6 +84,32 @@ int main(int argc, char** argv) {
                 rate / goalMessagesPerSecond);
     std::printf("build CPU time: %.3f s, %.0f messages/s, goal ratio %.2f\n", buildCpuSeconds,
                 cpuRate, cpuRate / goalMessagesPerSecond);
+
+    // The first run's way, two threads, on a fresh object that the chart selection has read
+    // first, as above.
+    std::size_t twoThreadFailed = 0;
+    double twoThreadSeconds = 0, twoThreadCpuSeconds = 0;
+    {
+        quillory::PracticeData fresh(argv[1], errors);
+        std::vector<std::string> again;
+        fresh.CollectChartNumbers(again, quillory::LocalDateTime::zero());
+        start = std::chrono::steady_clock::now();
+        const double cpuBefore = cpuSeconds();
+        quillory::OrderedBuilds builds(fresh, charts);
+        for (std::size_t i = 0; i < charts.size(); ++i)
+            twoThreadFailed += builds.next().ok() ? 0 : 1;
+        twoThreadSeconds = secondsSince(start);
+        twoThreadCpuSeconds = cpuSeconds() - cpuBefore;
+    }
+    const double twoThreadRate = charts.size() / twoThreadSeconds;
+    std::printf("build on two threads (first run): %.3f s, %.0f messages/s, goal ratio %.2f, "
+                "failed %zu\n",
+                twoThreadSeconds, twoThreadRate, twoThreadRate / goalMessagesPerSecond,
+                twoThreadFailed);
+    std::printf("wall time: one thread %.3f s, two threads %.3f s (%.2fx); CPU time of both "
+                "threads %.3f s\n",
+                buildSeconds, twoThreadSeconds, buildSeconds / twoThreadSeconds,
+                twoThreadCpuSeconds);
     std::printf("peak memory: %.1f MB\n", peakKilobytes() / 1024.0);
     return failed == charts.size() ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "channels/FirstRunBatch.h"
 #include "channels/LastCycleFile.h"
+#include "channels/OrderedBuilds.h"
 #include "channels/ResultFileName.h"
 #include "channels/ResultFolder.h"
 #include "channels/SentDataTable.h"
@@ -12,6 +13,7 @@
 #include "settings/SettingsFile.h"
 
 #include <chrono>
+#include <optional>
 #include <unordered_map>
 
 namespace quillory {
@@ -52,7 +54,7 @@ private:
     bool collect(const LocalDateTime& since, std::vector<std::string>& charts);
     bool pinFolder(const std::string& firstChart);
     void handleCharts(const std::vector<std::string>& charts);
-    void handleChart(PracticeData& practice, const std::string& chart);
+    void handleChart(const std::string& chart, PracticeData::Built built);
     bool changed(const std::string& chart, const std::string& message);
     void deliver(const std::string& chart, const std::string& message);
     void deliverFirstRun();
@@ -182,6 +184,10 @@ bool NetworkShareCycle::Run::pinFolder(const std::string& firstChart) {
 
 void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts) {
     PracticeData practice(cycle_.settingsPath_, silent_, cycle_.clock_);
+    // A first run builds every patient: on two threads, handed over in list order.
+    std::optional<OrderedBuilds> builds;
+    if (firstRun_ && charts.size() >= OrderedBuilds::kWorthFrom)
+        builds.emplace(practice, charts);
     for (const std::string& chart : charts) {
         if (summary_.halted)
             return;
@@ -189,15 +195,15 @@ void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts
             summary_.stopped = true;
             break; // what a first run has built so far is still delivered
         }
-        handleChart(practice, chart);
+        handleChart(chart, builds ? std::move(builds->next()) : practice.buildMessage(chart));
     }
+    builds.reset();
     commitGroup();
     if (firstRun_ && !summary_.halted)
         deliverFirstRun();
 }
 
-void NetworkShareCycle::Run::handleChart(PracticeData& practice, const std::string& chart) {
-    PracticeData::Built built = practice.buildMessage(chart);
+void NetworkShareCycle::Run::handleChart(const std::string& chart, PracticeData::Built built) {
     if (built.outcome == PracticeData::Built::Outcome::Unreadable) {
         commitGroup(); // what was built before is delivered and recorded
         if (!summary_.halted)
@@ -460,6 +466,8 @@ void NetworkShareCycle::runLocked(const KeepGoing& keepGoing, CycleSummary& summ
         return;
     }
     const std::string started = clock_.now().toSqlText();
+    // The builder reads DataPath before every chart.
+    const SettingsReadBatch settingsBatch;
     try {
         Run(*this, keepGoing, summary).execute();
     } catch (const std::exception& e) {

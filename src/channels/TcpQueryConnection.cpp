@@ -3,7 +3,6 @@
 #include "channels/Hl7Text.h"
 #include "platform/net/SocketDescriptor.h"
 
-#include <QHostAddress>
 #include <QPointer>
 #include <QTimerEvent>
 #include <array>
@@ -12,65 +11,63 @@ namespace quillory {
 
 namespace {
 
-// Bounds what Qt buffers ahead of us; the request text itself is bounded by TcpRequestText.
-constexpr qint64 kReadChunk = 16 * 1024;
+// What one read takes; the request text itself is bounded by TcpRequestText.
+constexpr std::size_t kReadChunk = 16 * 1024;
+
+using Result = platform::SocketTransfer::Result;
 
 } // namespace
 
 TcpQueryConnection::TcpQueryConnection(qintptr descriptor, const Admit& admit, QueryLog& log,
                                        QueryLogBatch& batch, const ChannelErrorSink& onError,
                                        QObject* parent)
-    : QObject(parent), socket_(this), log_(log), batch_(batch), onError_(onError) {
-    if (!socket_.setSocketDescriptor(descriptor)) {
-        platform::closeSocketDescriptor(descriptor); // not adopted, so nobody else closes it
-        if (onError_)
-            onError_("TCP query listener: an accepted connection could not be taken over: " +
-                     socket_.errorString().toStdString());
+    : QObject(parent), descriptor_(descriptor), log_(log), batch_(batch), onError_(onError) {
+    const std::optional<platform::SocketPeer> peer = platform::socketPeer(descriptor_);
+    if (!peer || !platform::makeSocketNonBlocking(descriptor_)) {
+        // A peer that is gone already has nothing to be answered; anything else is reported.
+        if (peer && onError_)
+            onError_("TCP query listener: an accepted connection could not be taken over");
         done_ = true;
-        deleteLater();
+        end();
         return;
     }
-    peer_ =
-        socket_.peerAddress().toString().toStdString() + ":" + std::to_string(socket_.peerPort());
-    if (!admit(socket_.peerAddress(), peer_)) {
+    const QHostAddress address(reinterpret_cast<const sockaddr*>(peer->address));
+    peer_ = address.toString().toStdString() + ":" + std::to_string(peer->port);
+    if (!admit(address, peer_)) {
         done_ = true;
         end(); // unanswered, before a byte is read
         return;
     }
-    socket_.setReadBufferSize(kReadChunk);
     deadline_.start(kDeadlineMs, this);
-    connect(&socket_, &QTcpSocket::readyRead, this, [this] { readPieces(); });
-    connect(&socket_, &QTcpSocket::disconnected, this, [this] { peerGone(); });
-    connect(&socket_, &QTcpSocket::errorOccurred, this, [this] { peerGone(); });
-    // Bytes may have arrived before the signals were connected.
-    if (socket_.bytesAvailable() > 0)
-        readPieces();
+    readable_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
+    connect(readable_.get(), &QSocketNotifier::activated, this, [this] { readPieces(); });
+    // The query has often arrived with the connection.
+    readPieces();
 }
 
 TcpQueryConnection::~TcpQueryConnection() {
-    // Closing the socket below emits signals that must not reach a half-destroyed object.
-    disconnect(&socket_, nullptr, this, nullptr);
+    close();
 }
 
 void TcpQueryConnection::timerEvent(QTimerEvent* event) {
     if (event->timerId() != deadline_.timerId())
         return QObject::timerEvent(event);
     deadline_.stop();
-    if (done_) { // the reply could not be flushed in time
-        socket_.abort();
-        deleteLater();
-        return;
-    }
+    if (done_) // the reply could not be sent in time
+        return end();
     finishInvalid();
 }
 
 void TcpQueryConnection::readPieces() {
     static thread_local std::array<char, kReadChunk> chunk;
-    while (!done_ && socket_.bytesAvailable() > 0) {
-        const qint64 n = socket_.read(chunk.data(), qint64(chunk.size()));
-        if (n <= 0)
-            break;
-        switch (text_.append({chunk.data(), std::size_t(n)})) {
+    while (!done_) {
+        const platform::SocketTransfer read =
+            platform::readSocket(descriptor_, chunk.data(), chunk.size());
+        if (read.result == Result::WouldBlock)
+            return;
+        if (read.result != Result::Done)
+            return peerGone();
+        switch (text_.append({chunk.data(), read.bytes})) {
         case TcpRequestText::State::Collecting:
             break;
         case TcpRequestText::State::EndMarkerSeen:
@@ -81,23 +78,17 @@ void TcpQueryConnection::readPieces() {
     }
 }
 
+// Nothing more can arrive, so there is no point in waiting for the deadline.
 void TcpQueryConnection::peerGone() {
-    if (done_) {
-        if (socket_.state() == QAbstractSocket::UnconnectedState)
-            deleteLater();
-        return;
-    }
-    readPieces();
-    // Nothing more can arrive, so there is no point in waiting for the deadline.
     if (!done_)
         finishInvalid();
 }
 
-// The exchange is decided. What the peer sends on is dropped and no longer read, so a peer that
-// keeps sending while its reply waits costs no more than the reply; the received text goes too.
+// The exchange is decided. What the peer sends on is no longer read, so a peer that keeps sending
+// while its reply waits costs no more than the reply; the received text goes too.
 void TcpQueryConnection::stopReading() {
-    socket_.setReadBufferSize(1); // Qt stops reading once its buffer is full
-    socket_.skip(socket_.bytesAvailable());
+    if (readable_)
+        readable_->setEnabled(false);
     text_.release();
 }
 
@@ -137,25 +128,47 @@ void TcpQueryConnection::logThenReply(LogRecord record, std::string answer) {
 }
 
 void TcpQueryConnection::reply(const std::string& reply) {
-    socket_.write(reply.data(), qint64(reply.size()));
+    unsent_ = reply;
     endAfterReply();
+}
+
+// Most replies go to the system at once; a peer that does not take the rest is cut off after a
+// fresh deadline.
+void TcpQueryConnection::endAfterReply() {
+    writePending();
+    if (unsent_.empty() || descriptor_ < 0)
+        return;
+    deadline_.start(kDeadlineMs, this);
+    writable_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Write);
+    connect(writable_.get(), &QSocketNotifier::activated, this, [this] { writePending(); });
+}
+
+void TcpQueryConnection::writePending() {
+    while (!unsent_.empty()) {
+        const platform::SocketTransfer written =
+            platform::writeSocket(descriptor_, unsent_.data(), unsent_.size());
+        if (written.result == Result::WouldBlock)
+            return;
+        if (written.result != Result::Done)
+            return end();
+        unsent_.erase(0, written.bytes);
+    }
+    end();
 }
 
 void TcpQueryConnection::end() {
     deadline_.stop();
-    socket_.abort();
+    close();
     deleteLater();
 }
 
-void TcpQueryConnection::endAfterReply() {
-    // Qt closes once the reply has gone to the system; a peer that never takes it is cut off
-    // after a fresh deadline.
-    disconnect(&socket_, &QTcpSocket::readyRead, this, nullptr);
-    deadline_.start(kDeadlineMs, this);
-    socket_.flush(); // most replies go at once, and the socket closes without another round
-    socket_.disconnectFromHost();
-    if (socket_.state() == QAbstractSocket::UnconnectedState)
-        deleteLater();
+// The notifiers go before the descriptor they watch.
+void TcpQueryConnection::close() {
+    readable_.reset();
+    writable_.reset();
+    if (descriptor_ >= 0)
+        platform::closeSocketDescriptor(descriptor_);
+    descriptor_ = -1;
 }
 
 } // namespace quillory

@@ -5,13 +5,17 @@
 #include "channels/TcpRequestText.h"
 
 #include <QBasicTimer>
+#include <QHostAddress>
 #include <QObject>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <functional>
+#include <memory>
 
 namespace quillory {
 
-// One accepted connection, one exchange. It deletes itself when the connection has ended.
+// One accepted connection, one exchange, served on its bare non-blocking descriptor: a socket
+// object with its signals and buffers costs more than the whole exchange. It deletes itself when
+// the connection has ended.
 class TcpQueryConnection : public QObject {
 public:
     // A silent or slow peer gets this long from accept to a complete frame.
@@ -31,6 +35,7 @@ protected:
 
 private:
     void readPieces();
+    void writePending();
     void peerGone();
     void stopReading();
     void finishFrame();
@@ -41,8 +46,11 @@ private:
     void reply(const std::string& reply);
     void end();
     void endAfterReply();
+    void close();
 
-    QTcpSocket socket_;
+    qintptr descriptor_;
+    std::unique_ptr<QSocketNotifier> readable_, writable_;
+    std::string unsent_; // the part of the reply the system has not taken yet
     QBasicTimer deadline_;
     TcpRequestText text_;
     std::string peer_;

@@ -1,5 +1,6 @@
 #include "channels/TcpQueryListener.h"
 
+#include <QTcpSocket>
 #include <QTimer>
 #include <QTimerEvent>
 

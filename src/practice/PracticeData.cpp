@@ -1,6 +1,7 @@
 #include "practice/PracticeData.h"
 
 #include "core/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
 #include "platform/time/SystemClock.h"
@@ -12,6 +13,7 @@
 #include "settings/Options.h"
 #include "settings/SettingsFile.h"
 
+#include <chrono>
 #include <optional>
 
 namespace quillory {
@@ -19,6 +21,9 @@ namespace quillory {
 namespace {
 
 constexpr std::size_t readCacheBytesPerTable = 48u << 20;
+// How long a look at the open practice's patient table stands for it: a practice that goes away
+// is noticed this soon, without a stat for every message.
+constexpr auto practiceConfirmedFor = std::chrono::milliseconds(50);
 
 // Order of two values as SQL's ORDER BY sorts them: nulls first, numbers, then texts.
 int compareForOrderBy(const ads::Value& a, const ads::Value& b) {
@@ -52,6 +57,15 @@ int compareForOrderBy(const ads::Value& a, const ads::Value& b) {
 
 } // namespace
 
+// What each reader of the open practice has of its own. One record per source, so that the views
+// of one message stay valid until it is written.
+struct PracticeData::ReaderState {
+    ads::Record patient, caseUsed, candidate, guarantor, guarantorEmployer;
+    ads::Record carrier[3], insured[3], insuredEmployer[3];
+    std::string message;
+    std::chrono::steady_clock::time_point practiceConfirmedAt{};
+};
+
 struct PracticeData::Impl {
     SettingsFile settings;
     const Clock& clock;
@@ -59,6 +73,8 @@ struct PracticeData::Impl {
     ads::Connection connection;
     std::string openError; // why the practice could not be opened, empty when it was
     bool caseByCaseNumber = false;
+    std::string openFolder; // DataPath, as the tables were opened from it
+    std::optional<platform::FileIdentity> openPatients; // the patient table's file then
 
     std::shared_ptr<ads::AdtTable> mwpat, mwcas, mwins, mwadd;
     std::optional<PersonFields> personFields;
@@ -66,10 +82,7 @@ struct PracticeData::Impl {
     std::optional<CarrierFields> carrierFields;
     std::optional<EmployerFields> employerFields;
 
-    // One record per source, so that the views of one message stay valid until it is written.
-    ads::Record patient, caseUsed, candidate, guarantor, guarantorEmployer;
-    ads::Record carrier[3], insured[3], insuredEmployer[3];
-    std::string message;
+    ReaderState own; // the object's own reader
 
     Impl(const std::string& settingsPath, const Clock& c, ControlIdSequence& ids)
         : settings(settingsPath), clock(c), controlIds(ids) {}
@@ -77,20 +90,24 @@ struct PracticeData::Impl {
     void open();
     bool readFirst(const ads::AdtTable& table, int field, std::string_view key, bool ignoreCase,
                    ads::Record& record) const;
-    bool findCaseUsed(std::string_view chartNumber);
-    void readSources(std::string_view requestedChart, DemographicsRows& rows);
+    bool findCaseUsed(ReaderState& r, std::string_view chartNumber) const;
+    void readSources(ReaderState& r, std::string_view requestedChart, DemographicsRows& rows) const;
     bool inFreshTable(std::string_view chart) const;
-    Built build(std::string_view chart);
+    std::optional<Built> checkPractice(ReaderState& r, const std::string& folder) const;
+    Built build(ReaderState& r, std::string_view chart) const;
+    Built guardedBuild(ReaderState& r, std::string_view chart) const;
 };
 
 void PracticeData::Impl::open() {
     const std::string folder =
         platform::withTrailingSeparator(readRequiredOption(settings, option::dataPath));
+    openFolder = folder;
     caseByCaseNumber = readOption(settings, option::casePullBy) == "CaseByCaseNum";
     connectToPractice(connection, folder);
     // The object lives for one piece of work and reads scattered records of a few tables.
     connection.setReadCache(readCacheBytesPerTable);
     mwpat = connection.table("mwpat.adt");
+    openPatients = platform::regularFileIdentity(mwpat->path());
     mwcas = connection.table("MWCAS");
     mwins = connection.table("mwins.adt");
     mwadd = connection.table("MWADD");
@@ -111,18 +128,18 @@ bool PracticeData::Impl::readFirst(const ads::AdtTable& table, int field, std::s
 
 // The case used is the last row of the patient's cases in case order; of equal keys, the later
 // record wins, as the table gives them.
-bool PracticeData::Impl::findCaseUsed(std::string_view chartNumber) {
+bool PracticeData::Impl::findCaseUsed(ReaderState& r, std::string_view chartNumber) const {
     if (chartNumber.empty())
         return false;
     const int keyField = caseByCaseNumber ? caseFields->caseNumber : caseFields->dateModified;
     bool found = false;
     ads::Value bestKey;
     std::uint32_t from = 0;
-    while (mwcas->findFirst(caseFields->chartNumber, chartNumber, false, candidate, from)) {
-        from = candidate.slot() + 1;
-        ads::Value key = candidate.value(keyField);
+    while (mwcas->findFirst(caseFields->chartNumber, chartNumber, false, r.candidate, from)) {
+        from = r.candidate.slot() + 1;
+        ads::Value key = r.candidate.value(keyField);
         if (!found || compareForOrderBy(key, bestKey) >= 0) {
-            std::swap(caseUsed, candidate);
+            std::swap(r.caseUsed, r.candidate);
             bestKey = std::move(key);
             found = true;
         }
@@ -130,11 +147,15 @@ bool PracticeData::Impl::findCaseUsed(std::string_view chartNumber) {
     return found;
 }
 
-void PracticeData::Impl::readSources(std::string_view requestedChart, DemographicsRows& rows) {
+void PracticeData::Impl::readSources(ReaderState& r, std::string_view requestedChart,
+                                     DemographicsRows& rows) const {
     rows.requestedChart = requestedChart;
-    rows.patient = personFields->read(patient);
-    if (!findCaseUsed(rows.patient.chartNumber))
+    rows.patient = personFields->read(r.patient);
+    if (!findCaseUsed(r, rows.patient.chartNumber))
         return;
+    const ads::Record& caseUsed = r.caseUsed;
+    ads::Record &guarantor = r.guarantor, &guarantorEmployer = r.guarantorEmployer;
+    ads::Record *carrier = r.carrier, *insured = r.insured, *insuredEmployer = r.insuredEmployer;
     const CaseFields& cf = *caseFields;
     rows.maritalStatus = caseUsed.chars(cf.maritalStatus);
     if (readFirst(*mwpat, personFields->chartNumber, caseUsed.chars(cf.guarantor), false,
@@ -168,26 +189,66 @@ bool PracticeData::Impl::inFreshTable(std::string_view chart) const {
     return fresh.findFirst(fresh.requireField("Chart Number"), chart, false, record);
 }
 
-PracticeData::Built PracticeData::Impl::build(std::string_view chart) {
+// Nothing when the practice can be read from the open tables. While DataPath names the open
+// folder, its patient table is looked for at most every practiceConfirmedFor. DataPath naming
+// another practice ends the work: the open tables are not the practice that the settings name.
+std::optional<PracticeData::Built>
+PracticeData::Impl::checkPractice(ReaderState& r, const std::string& folder) const {
     using Outcome = Built::Outcome;
-    // Read for every message, so that a practice that moved is noticed at once.
+    const auto now = std::chrono::steady_clock::now();
+    const bool openOne = !folder.empty() && folder == openFolder;
+    if (openOne && now - r.practiceConfirmedAt < practiceConfirmedFor)
+        return std::nullopt;
+    const std::optional<std::string> found =
+        folder.empty() ? std::nullopt : platform::findFileIgnoringCase(folder, "mwpat.adt");
+    if (!found) {
+        r.practiceConfirmedAt = {};
+        return Built{Outcome::Unreadable, texts::invalidDataPath};
+    }
+    if (openOne) {
+        r.practiceConfirmedAt = now;
+        return std::nullopt;
+    }
+    if (!openError.empty() || !openPatients)
+        return std::nullopt; // the open failure tells
+    // Another spelling of the open folder reads the same file.
+    const auto identity = platform::regularFileIdentity(*found);
+    if (identity && identity->device == openPatients->device &&
+        identity->inode == openPatients->inode)
+        return std::nullopt;
+    return Built{Outcome::Unreadable, texts::dataPathChanged(openFolder, folder)};
+}
+
+PracticeData::Built PracticeData::Impl::build(ReaderState& r, std::string_view chart) const {
+    using Outcome = Built::Outcome;
+    // Read for every message, so that a practice that moved is noticed within moments.
     const std::string folder =
         platform::withTrailingSeparator(readRequiredOption(settings, option::dataPath));
-    if (folder.empty() || !platform::findFileIgnoringCase(folder, "mwpat.adt"))
-        return {Outcome::Unreadable, texts::invalidDataPath};
+    if (std::optional<Built> unusable = checkPractice(r, folder))
+        return std::move(*unusable);
     const LocalDateTime now = clock.now();
     if (!openError.empty())
         return {Outcome::Unreadable, openError};
-    if (!readFirst(*mwpat, personFields->chartNumber, chart, false, patient)) {
+    if (!readFirst(*mwpat, personFields->chartNumber, chart, false, r.patient)) {
         if (inFreshTable(chart))
             return {Outcome::Unreadable, mwpat->path() + " changed while it was read"};
         return {Outcome::NotFound, texts::chartNotFound(chart)};
     }
     DemographicsRows rows;
-    readSources(chart, rows);
-    message.clear();
-    appendDemographicsMessage(message, rows, now, controlIds.next(now));
-    return {Outcome::Message, message}; // message keeps its buffer, grown to a message's size
+    readSources(r, chart, rows);
+    r.message.clear();
+    appendDemographicsMessage(r.message, rows, now, controlIds.next(now));
+    return {Outcome::Message, r.message}; // message keeps its buffer, grown to a message's size
+}
+
+PracticeData::Built PracticeData::Impl::guardedBuild(ReaderState& r, std::string_view chart) const {
+    try {
+        return build(r, chart);
+    } catch (const DataFault& e) {
+        return {Built::Outcome::DataFault, e.what()};
+    } catch (const std::exception& e) {
+        return {Built::Outcome::Unreadable, e.what()};
+    }
 }
 
 PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock)
@@ -207,13 +268,20 @@ PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors,
 PracticeData::~PracticeData() = default;
 
 PracticeData::Built PracticeData::buildMessage(std::string_view chart) {
-    try {
-        return d->build(chart);
-    } catch (const DataFault& e) {
-        return {Built::Outcome::DataFault, e.what()};
-    } catch (const std::exception& e) {
-        return {Built::Outcome::Unreadable, e.what()};
-    }
+    return d->guardedBuild(d->own, chart);
+}
+
+std::unique_ptr<PracticeData::Reader> PracticeData::reader() {
+    return std::unique_ptr<Reader>(new Reader(*d));
+}
+
+PracticeData::Reader::Reader(const Impl& impl)
+    : impl_(impl), state_(std::make_unique<ReaderState>()) {}
+
+PracticeData::Reader::~Reader() = default;
+
+PracticeData::Built PracticeData::Reader::buildMessage(std::string_view chart) {
+    return impl_.guardedBuild(*state_, chart);
 }
 
 bool PracticeData::BuildDemographicsMessage(std::string& text) {

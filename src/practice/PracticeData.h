@@ -62,6 +62,29 @@ public:
 
 private:
     struct Impl;
+    struct ReaderState;
+
+public:
+    // Another reader of this object's open practice, for another thread: it shares the tables,
+    // their read caches and indexes, and has records of its own, so that its buildMessage() may
+    // run while the object's runs on another thread. The object must outlive it.
+    class Reader {
+    public:
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+        // As PracticeData::buildMessage().
+        Built buildMessage(std::string_view chart);
+
+    private:
+        friend class PracticeData;
+        explicit Reader(const Impl& impl);
+        const Impl& impl_;
+        std::unique_ptr<ReaderState> state_;
+    };
+    std::unique_ptr<Reader> reader();
+
+private:
     std::unique_ptr<Impl> d;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/files/WholeFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -71,12 +73,56 @@ KeptFiles& keptFiles() {
     return files;
 }
 
+// Counts the writes of this process, so that a batch's recent copy never hides one.
+std::atomic<std::uint64_t> writeCount{0};
+
+constexpr auto confirmedFor = std::chrono::milliseconds(50);
+
+// The copies that the batch of this thread confirmed, and when.
+struct RecentCopy {
+    std::string path;
+    std::shared_ptr<const KeptFile> file;
+    std::chrono::steady_clock::time_point confirmedAt;
+    std::uint64_t writeCount = 0;
+};
+struct ReadBatchState {
+    bool active = false;
+    std::vector<RecentCopy> copies; // one or two settings files
+};
+thread_local ReadBatchState readBatch;
+
+RecentCopy* recentCopy(const std::string& path) {
+    for (RecentCopy& copy : readBatch.copies) {
+        if (copy.path == path)
+            return &copy;
+    }
+    return nullptr;
+}
+
+void confirmRecent(const std::string& path, const std::shared_ptr<const KeptFile>& file,
+                   std::uint64_t writesBefore) {
+    RecentCopy* copy = recentCopy(path);
+    if (!copy)
+        copy = &readBatch.copies.emplace_back(RecentCopy{path, {}, {}, 0});
+    *copy = {path, file, std::chrono::steady_clock::now(), writesBefore};
+}
+
 // The file's bytes as they are now, or nothing when there is no readable file. One stat when
-// the kept copy still stands for the file.
+// the kept copy still stands for the file; none within a batch that confirmed it just now.
 std::shared_ptr<const KeptFile> currentFile(const std::string& path) {
+    const std::uint64_t writesBefore = writeCount.load(std::memory_order_acquire);
+    if (readBatch.active) {
+        if (const RecentCopy* copy = recentCopy(path);
+            copy && copy->writeCount == writesBefore &&
+            std::chrono::steady_clock::now() - copy->confirmedAt < confirmedFor)
+            return copy->file;
+    }
     if (const auto identity = platform::regularFileIdentity(path)) {
-        if (auto kept = keptFiles().find(path, *identity))
+        if (auto kept = keptFiles().find(path, *identity)) {
+            if (readBatch.active)
+                confirmRecent(path, kept, writesBefore);
             return kept;
+        }
     }
     const std::int64_t readAt = nowNs();
     platform::WholeFileRead file = platform::readWholeFile(path);
@@ -90,6 +136,10 @@ std::shared_ptr<const KeptFile> currentFile(const std::string& path) {
         keptFiles().keep(path, read);
     else
         keptFiles().forget(path);
+    // A batch holds even a young file's copy for a moment; once that is over, the file is read
+    // again, as the kept copies never hold it.
+    if (readBatch.active)
+        confirmRecent(path, read, writesBefore);
     return read;
 }
 
@@ -135,6 +185,7 @@ void SettingsFile::WriteString(std::string_view section, std::string_view key,
     if (!platform::replaceWholeFile(path_, updated))
         throwUnableToWrite(path_);
     keptFiles().forget(path_);
+    writeCount.fetch_add(1, std::memory_order_release);
 }
 
 LocalDateTime SettingsFile::ReadDateTime(std::string_view section, std::string_view key,
@@ -143,6 +194,17 @@ LocalDateTime SettingsFile::ReadDateTime(std::string_view section, std::string_v
     if (!text)
         return def;
     return parseSettingsDateTime(*text).value_or(LocalDateTime::zero());
+}
+
+SettingsReadBatch::SettingsReadBatch() : outermost_(!readBatch.active) {
+    readBatch.active = true;
+}
+
+SettingsReadBatch::~SettingsReadBatch() {
+    if (!outermost_)
+        return;
+    readBatch.active = false;
+    readBatch.copies.clear();
 }
 
 void SettingsFile::WriteDateTime(std::string_view section, std::string_view key,

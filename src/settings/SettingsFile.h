@@ -12,8 +12,8 @@ namespace quillory {
 // objects and programs on one file see each other's writes at once. A read may answer from a copy
 // kept from an earlier read, but only while one stat shows the file unchanged (device, inode,
 // size, modification and change times) and only when the file was at least two seconds old when
-// the copy was read. A write changes only the written key's line; every other line stays byte
-// for byte. Thread-safe.
+// the copy was read (within a SettingsReadBatch the stat is made at most every 50 ms). A write
+// changes only the written key's line; every other line stays byte for byte. Thread-safe.
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path);
@@ -36,6 +36,22 @@ public:
 
 private:
     std::string path_;
+};
+
+// Work that reads the settings before every message (a cycle, a batch of queries) makes one for
+// its length. While it lives, reads on the thread that made it trust a kept copy confirmed less
+// than 50 ms before, without a stat: a change made by another program is seen within 50 ms, one
+// made through any SettingsFile of this program at once. After the 50 ms a file younger than two
+// seconds is read again whole, as outside a batch. Batches may nest; the outermost one counts.
+class SettingsReadBatch {
+public:
+    SettingsReadBatch();
+    ~SettingsReadBatch();
+    SettingsReadBatch(const SettingsReadBatch&) = delete;
+    SettingsReadBatch& operator=(const SettingsReadBatch&) = delete;
+
+private:
+    bool outermost_;
 };
 
 // "yyyy-mm-dd hh:nn:ss", or "yyyy-mm-dd" alone at midnight (so zero is "1899-12-30");

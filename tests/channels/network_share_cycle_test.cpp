@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -430,6 +431,41 @@ TEST_F(NetworkShareCycleTest, ClockSkewAndStepsBackLoseNoEdit) {
     }
 }
 
+// DataPath set to another practice in the middle of a cycle: the open tables are no longer the
+// practice the settings name, so the cycle ends as for an unreadable practice, and the next cycle
+// reads the new one.
+TEST_F(NetworkShareCycleTest, DataPathChangedMidCycleEndsItAndTheNextCycleReadsTheNewPractice) {
+    sent->store("seed", "x"); // not a first run
+    test::PracticeBuilder other;
+    other.patient({{"Chart Number", text("ZZZ")},
+                   {"Patient Type", text("Patient")},
+                   {"Date Modified", ads::Value::ofTimestamp({2019, 1, 1})}});
+    other.write();
+    int asked = 0;
+    const CycleSummary summary = runAt(firstPull, [&] {
+        if (++asked == 3 + 2) // three selected rows, then before the second chart
+            SettingsFile(settings).WriteString("Options", "DataPath", other.folder());
+        return true;
+    });
+    EXPECT_TRUE(summary.halted);
+    EXPECT_EQ(summary.written, 1u);
+    EXPECT_EQ(summary.notRead.count, 2u);
+    const auto entries = logEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].request, "BBB");
+    EXPECT_EQ(entries[1].result.rfind("DataPath changed from " + practice.folder() + "/ to " +
+                                          other.folder() + "/ while the practice was read",
+                                      0),
+              0u)
+        << entries[1].result;
+    EXPECT_TRUE(lastPull().isZero());
+
+    const CycleSummary next = runAt(secondPull);
+    EXPECT_EQ(next.collected, 1u);
+    EXPECT_EQ(next.written, 1u);
+    EXPECT_EQ(resultFiles(), (QStringList{"AAA.HL7", "ZZZ.HL7"}));
+}
+
 TEST(NetworkShareCycleSelection, StartsAnHourBeforeTheEarlierOfPullDateAndStart) {
     const LocalDateTime pull{2020, 1, 1, 8, 0}, later{2020, 1, 1, 8, 2, 30};
     EXPECT_EQ(NetworkShareCycle::selectionStart(pull, later), (LocalDateTime{2020, 1, 1, 7, 0}));
@@ -444,8 +480,11 @@ TEST_F(NetworkShareCycleTest, PracticeUnreadableMidCycleEndsItAndKeepsTheRestFor
     const std::string folder = practice.folder(), away = practice.root() + "/away";
     int asked = 0;
     const CycleSummary summary = runAt(firstPull, [&] {
-        if (++asked == 3 + 2) // three selected rows, then before the second chart
+        if (++asked == 3 + 2) { // three selected rows, then before the second chart
             std::filesystem::rename(folder, away);
+            // The open practice is looked for again only once its last look is 50 ms old.
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
         return true;
     });
     std::filesystem::rename(away, folder);

@@ -1,10 +1,14 @@
 // The read cache of a table file must give the bytes the file holds, whatever it keeps or drops.
 #include "ads_test_support.h"
+#include "platform/ads/AdtTable.h"
 #include "platform/ads/ByteSource.h"
 #include "platform/ads/CachedSource.h"
+#include "platform/ads/RecordScanner.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
+#include <vector>
 
 namespace quillory::ads {
 namespace {
@@ -51,6 +55,40 @@ TEST(AdsCachedSource, SeesWhatIsAppendedAfterTheEndWasRead) {
     std::ofstream(path, std::ios::binary | std::ios::app) << more;
     ASSERT_EQ(cached->readAt(block, got.data(), got.size()), 200u);
     EXPECT_EQ(got, (first + more).substr(block, 200));
+}
+
+// Records are lent in place from the cache's blocks and the scanner's chunks: each record kept
+// must still read as it was while the blocks are dropped and the chunks filled again. Records
+// of 700 bytes cross block boundaries, so some are copies.
+TEST(AdsCachedSource, RecordsKeptWhileBlocksAreDroppedReadAsTheyWere) {
+    TempFolder folder;
+    const std::string path = folder.file("t.adt");
+    constexpr std::uint32_t rows = 1600; // over a scanner chunk of 1 MB
+    const auto valueOf = [](std::uint32_t row) {
+        return std::to_string(row) + noise(8, row).substr(0, 1) + std::string(600, 'a' + row % 26);
+    };
+    std::vector<std::vector<Value>> values;
+    for (std::uint32_t row = 0; row < rows; ++row)
+        values.push_back({text(valueOf(row))});
+    writeTable(path, {{"Text", FieldType::Character, 700}}, values);
+
+    const AdtTable table(path, 3 * block);
+    std::vector<std::uint32_t> order(rows);
+    std::iota(order.begin(), order.end(), 0u);
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    std::vector<Record> read(rows);
+    for (const std::uint32_t slot : order)
+        ASSERT_TRUE(table.read(slot, read[slot]));
+    std::vector<Record> scanned;
+    Record record;
+    RecordScanner scanner(table);
+    while (scanner.next(record))
+        scanned.push_back(record);
+    ASSERT_EQ(scanned.size(), std::size_t(rows));
+    for (std::uint32_t row = 0; row < rows; ++row) {
+        ASSERT_EQ(read[row].chars(0), valueOf(row)) << row;
+        ASSERT_EQ(scanned[row].chars(0), valueOf(row)) << row;
+    }
 }
 
 } // namespace

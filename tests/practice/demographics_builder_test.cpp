@@ -1,6 +1,7 @@
 #include "practice/PracticeData.h"
 
 #include "platform/time/SystemClock.h"
+#include "settings/SettingsFile.h"
 
 #include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -213,6 +215,39 @@ TEST_F(DemographicsBuilder, PatientTableRewrittenWhileOpenIsUnreadableNotNotFoun
         if (built.ok()) {
             EXPECT_NE(built.text.find(std::string("PID|1||") + chart + "^"), std::string::npos);
         }
+    }
+}
+
+// DataPath changed while an object has the practice open: the open tables still serve another
+// spelling of the same folder, but not another practice, nor a folder without one.
+TEST_F(DemographicsBuilder, DataPathChangedWhileOpenServesOnlyTheOpenPractice) {
+    using Outcome = PracticeData::Built::Outcome;
+    test::addWorkedExample(practice);
+    const std::string settings = practice.write();
+    PracticeBuilder other;
+    other.patient({{"Chart Number", text("SMIJA000")}, {"Patient Type", text("Patient")}});
+    other.write();
+    struct Case {
+        const char* name;
+        std::string dataPath;
+        Outcome outcome;
+        std::string text; // the start of the failure's text
+    };
+    const std::vector<Case> cases = {
+        {"same folder, other spelling", practice.folder() + "/./", Outcome::Message, "MSH|"},
+        {"another practice", other.folder(), Outcome::Unreadable,
+         "DataPath changed from " + practice.folder() + "/ to " + other.folder() + "/"},
+        {"no practice there", practice.root(), Outcome::Unreadable,
+         "The Practice is either missing files"},
+    };
+    for (const Case& c : cases) {
+        PracticeData data(settings, errors, clock, controlIds);
+        ASSERT_TRUE(data.buildMessage("SMIJA000").ok()) << c.name;
+        SettingsFile(settings).WriteString("Options", "DataPath", c.dataPath);
+        const PracticeData::Built built = data.buildMessage("SMIJA000");
+        EXPECT_EQ(built.outcome, c.outcome) << c.name << ": " << built.text;
+        EXPECT_EQ(built.text.rfind(c.text, 0), 0u) << c.name << ": " << built.text;
+        SettingsFile(settings).WriteString("Options", "DataPath", practice.folder());
     }
 }
 

@@ -121,6 +121,59 @@ TEST_F(SettingsFileTest, EveryChangeIsSeenAtTheNextRead) {
         run(cases[i], path() + ".settled" + std::to_string(i), ", two seconds old");
 }
 
+// Within a batch a copy stands for up to 50 ms without a look at the file: a change by another
+// program is seen after that, even one that a stat cannot tell (a young file), and a write of
+// this program at the next read.
+TEST_F(SettingsFileTest, ReadBatchSeesEveryChangeWithinFiftyMilliseconds) {
+    const std::string before = "[Options]\nDataPath=C:\\a\n";
+    const std::string after = "[Options]\nDataPath=C:\\b\n"; // the same size
+    const auto writeFile = [](const std::string& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    struct Case {
+        const char* name;
+        bool settled;
+        std::function<void(const std::string& file)> change;
+        int waitMs; // before the read that must see the change
+    };
+    const std::vector<Case> cases = {
+        {"written through another object", true,
+         [](const std::string& file) {
+             SettingsFile(file).WriteString("Options", "DataPath", "C:\\b");
+         },
+         0},
+        {"replaced by another program", true,
+         [&](const std::string& file) {
+             writeFile(file + ".new", after);
+             fs::rename(file + ".new", file);
+         },
+         60},
+        {"changed in place while too young to be kept", false,
+         [&](const std::string& file) {
+             const auto modified = fs::last_write_time(file);
+             std::fstream(file, std::ios::binary | std::ios::in | std::ios::out) << after;
+             fs::last_write_time(file, modified);
+         },
+         60},
+    };
+    const auto settledFrom = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        writeFile(path() + std::to_string(i), before);
+    std::this_thread::sleep_until(settledFrom + std::chrono::milliseconds(2100));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string file = path() + std::to_string(i);
+        if (!c.settled)
+            writeFile(file, before);
+        const quillory::SettingsReadBatch batch;
+        const SettingsFile reader(file);
+        EXPECT_EQ(reader.ReadString("Options", "DataPath", "none"), "C:\\a") << c.name;
+        c.change(file);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.waitMs));
+        EXPECT_EQ(reader.ReadString("Options", "DataPath", "none"), "C:\\b") << c.name;
+    }
+}
+
 TEST_F(SettingsFileTest, RefusedWriteNamesTheFileAndChangesNothing) {
     // Root ignores permission bits, so the write is made impossible in ways that hold for root.
     const std::string regularFile = dir_.file("plain");

@@ -144,9 +144,18 @@ bool AdtTable::read(std::uint32_t slot, Record& record) const {
                     " does not exist.");
     record.table_ = this;
     record.slot_ = slot;
-    record.bytes_.resize(d->layout.recordLength);
-    d->readSlots(slot, 1, record.bytes_.data());
-    return !isDeletedRecord(record.bytes_.data());
+    const std::uint64_t offset =
+        d->layout.firstRecord + std::uint64_t(slot) * d->layout.recordLength;
+    if (auto view = d->source->viewAt(offset, d->layout.recordLength)) {
+        record.view_ = view->bytes;
+        record.keep_ = std::move(view->keep);
+    } else {
+        record.view_ = nullptr;
+        record.keep_.reset();
+        record.own_.resize(d->layout.recordLength);
+        d->readSlots(slot, 1, record.own_.data());
+    }
+    return !isDeletedRecord(record.bytes());
 }
 
 void AdtTable::findCandidates(int field, std::string_view key,
@@ -226,24 +235,24 @@ const FieldDef& Record::field(int index) const {
 
 bool Record::isNull(int index) const {
     const FieldDef& def = field(index);
-    return decode::isNull(def, bytes_.data() + def.offset);
+    return decode::isNull(def, bytes() + def.offset);
 }
 
 std::string_view Record::chars(int index) const {
     const FieldDef& def = field(index);
-    return decode::chars(def, bytes_.data() + def.offset);
+    return decode::chars(def, bytes() + def.offset);
 }
 
 std::string Record::text(int index) const {
     const FieldDef& def = field(index);
     if (isCharacterType(def.type))
-        return std::string(decode::chars(def, bytes_.data() + def.offset));
+        return std::string(decode::chars(def, bytes() + def.offset));
     return displayText(value(index));
 }
 
 std::optional<LocalDateTime> Record::dateTime(int index) const {
     const FieldDef& def = field(index);
-    const char* p = bytes_.data() + def.offset;
+    const char* p = bytes() + def.offset;
     switch (def.type) {
     case FieldType::Date:
         return decode::date(p);
@@ -258,7 +267,7 @@ std::optional<LocalDateTime> Record::dateTime(int index) const {
 Value Record::value(int index) const {
     const FieldDef& def = field(index);
     try {
-        return decode::value(def, bytes_.data() + def.offset, table_->d->memo.get());
+        return decode::value(def, bytes() + def.offset, table_->d->memo.get());
     } catch (const Error& e) {
         throw DataFault(table_->d->path + ", record " + std::to_string(std::uint64_t(slot_) + 1) +
                         ", field \"" + def.name + "\": " + e.what());

@@ -13,7 +13,8 @@ namespace quillory::ads {
 
 class AdtTable;
 
-// The bytes of one record slot, read from its table. Field accessors take the field's index in
+// The bytes of one record slot, read from its table: in place in the table's read cache where the
+// record lies within one cached block, else a copy. Field accessors take the field's index in
 // AdtTable::fields(); they never read outside the record.
 class Record {
 public:
@@ -32,9 +33,12 @@ private:
     friend class AdtTable;
     friend class RecordScanner;
     const FieldDef& field(int index) const; // throws for an index out of range or no record
+    const char* bytes() const { return view_ ? view_ : own_.data(); }
     const AdtTable* table_ = nullptr;
     std::uint32_t slot_ = 0;
-    std::string bytes_;
+    const char* view_ = nullptr;       // the record in place, or nullptr for own_
+    std::shared_ptr<const void> keep_; // keeps view_'s bytes as they are
+    std::string own_;                  // the copy, when the record could not be viewed
 };
 
 // One Advantage table file (.adt), opened read-only, with its memo file (.adm) when it has

@@ -56,6 +56,12 @@ public:
         return n;
     }
 
+    std::optional<View> viewAt(std::uint64_t offset, std::size_t size) const override {
+        if (offset > bytes_.size() || size > bytes_.size() - offset)
+            return std::nullopt;
+        return View{bytes_.data() + offset, nullptr};
+    }
+
 private:
     std::string bytes_;
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quillory::ads {
@@ -16,6 +17,20 @@ public:
     virtual std::uint64_t size() const = 0;
     // Reads up to size bytes at offset; fewer only at the end of the data. Throws on I/O errors.
     virtual std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) const = 0;
+
+    // The size bytes at offset, in place: they stay as they are while keep is held (the source
+    // itself keeps them when keep is empty), so a reader need not copy them.
+    struct View {
+        const char* bytes = nullptr;
+        std::shared_ptr<const void> keep;
+    };
+    // Nothing when the source cannot lend them (not held in memory, split over two blocks, past
+    // the end): readAt() then copies them. Throws on I/O errors.
+    virtual std::optional<View> viewAt(std::uint64_t offset, std::size_t size) const {
+        (void)offset;
+        (void)size;
+        return std::nullopt;
+    }
     const std::string& name() const { return name_; }
 
 protected:

@@ -43,10 +43,24 @@ public:
         return done;
     }
 
+    // A record within one block is lent in place. The block's buffer stays with the view when the
+    // block is dropped or read again: the cache then takes a new one.
+    std::optional<View> viewAt(std::uint64_t offset, std::size_t size) const override {
+        const std::uint64_t number = offset / blockSize;
+        const std::size_t inBlock = offset % blockSize;
+        if (number >= maxBlocks || size > blockSize - inBlock)
+            return std::nullopt;
+        const std::lock_guard lock(mutex_);
+        const Slot& slot = blockAt(number);
+        if (size > slot.length - std::min(slot.length, inBlock))
+            return std::nullopt;
+        return View{slot.bytes.get() + inBlock, slot.bytes};
+    }
+
 private:
     struct Slot {
         std::uint64_t number = 0;
-        std::unique_ptr<char[]> bytes;
+        std::shared_ptr<char[]> bytes; // shared with the views lent from it
         std::size_t length = 0;
         bool referenced = false;
     };
@@ -76,8 +90,6 @@ private:
             }
             if (slot.bytes)
                 where_[slot.number] = 0;
-            else
-                slot.bytes = std::make_unique<char[]>(blockSize);
             slot.number = number;
             slot.length = 0;
             if (number >= where_.size())
@@ -89,6 +101,10 @@ private:
 
     const Slot& fill(std::size_t index) const {
         Slot& slot = slots_[index];
+        // Views hold the buffer only through the cache, under the mutex held here, so a count of
+        // one cannot grow meanwhile.
+        if (!slot.bytes || slot.bytes.use_count() > 1)
+            slot.bytes = std::make_shared_for_overwrite<char[]>(blockSize);
         try {
             slot.length = source_->readAt(slot.number * blockSize, slot.bytes.get(), blockSize);
         } catch (...) {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <memory>
 
 namespace quillory::ads {
 
 class AdtTable;
 class Record;
 
-// Walks the live records of a table in slot order, reading many records per system call.
+// Walks the live records of a table in slot order, reading many records per system call. The
+// records are views into the chunk read, not copies.
 class RecordScanner {
 public:
     explicit RecordScanner(const AdtTable& table);
@@ -24,7 +25,8 @@ private:
     std::uint32_t chunkFirst_ = 0;   // slot of the first record in chunk_
     std::uint32_t chunkRecords_ = 0; // records in chunk_
     std::uint32_t position_ = 0;     // next record of chunk_ to look at
-    std::string chunk_;
+    std::shared_ptr<char[]> chunk_;  // records viewed from it keep it as it is
+    std::size_t chunkSize_ = 0;
 };
 
 } // namespace quillory::ads
