@@ -54,13 +54,11 @@ std::string readRequiredOption(const SettingsFile& settings, const OptionKey& ke
 inline void writeOption(SettingsFile& settings, const OptionKey& key, std::string_view value) {
     settings.WriteString(option::section, key.name, value);
 }
+
 // The channel that TransferType names: "Network", "Serial" or "TCP", letter case counting.
 enum class TransferType { None, Serial, Network, Tcp };
 TransferType parseTransferType(std::string_view text); // None for any other text, empty included
 std::string_view transferTypeText(TransferType type);  // "" for None
-inline TransferType readTransferType(const SettingsFile& settings) {
-    return parseTransferType(readOption(settings, option::transferType));
-}
 
 // Which of a patient's cases a message is built from: "CaseByCaseNum" or "CaseByDateMod".
 enum class CasePullBy { CaseNumber, DateModified };

@@ -31,7 +31,7 @@ bool isLeftoverName(std::string_view name) {
            name.ends_with(kSuffix);
 }
 
-// e again, worded to follow the file's name: the step and cause stay for the caller.
+// Throws e again with a text that follows the file's name; its step and cause stay.
 [[noreturn]] void rethrowAs(const FileError& e, const std::string& text) {
     throw FileError(text, e.step(), e.reason(), e.cause());
 }
