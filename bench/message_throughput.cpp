@@ -18,13 +18,6 @@
 
 namespace {
 
-class PrintingErrorReport : public quillory::ErrorReport {
-public:
-    void showError(const std::string& message) override {
-        std::fprintf(stderr, "error: %s\n", message.c_str());
-    }
-};
-
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -52,25 +45,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     quillory::platform::pinLocalTimeZone();
-    PrintingErrorReport errors;
     const quillory::SettingsReadBatch settingsBatch; // as a cycle reads them
     auto start = std::chrono::steady_clock::now();
-    quillory::PracticeData practice(argv[1], errors);
-    std::vector<std::string> charts;
-    if (!practice.CollectChartNumbers(charts, quillory::LocalDateTime::zero())) {
-        std::fprintf(stderr, "chart selection failed: %s\n", charts.front().c_str());
+    quillory::PracticeData practice(argv[1]);
+    if (!practice.openFailure().empty())
+        std::fprintf(stderr, "error: %s\n", practice.openFailure().c_str());
+    const auto collected = practice.collectCharts(quillory::LocalDateTime::zero());
+    if (!collected.ok()) {
+        std::fprintf(stderr, "chart selection failed: %s\n", collected.text.c_str());
         return 1;
     }
+    const std::vector<std::string>& charts = collected.charts;
     const double selectSeconds = secondsSince(start);
 
     start = std::chrono::steady_clock::now();
     const double cpuStart = cpuSeconds();
     std::size_t bytes = 0, failed = 0;
-    std::string text;
     for (const std::string& chart : charts) {
-        text = chart;
-        if (practice.BuildDemographicsMessage(text))
-            bytes += text.size();
+        const auto built = practice.buildMessage(chart);
+        if (built.ok())
+            bytes += built.text.size();
         else
             ++failed;
     }
@@ -90,9 +84,8 @@ int main(int argc, char** argv) {
     std::size_t twoThreadFailed = 0;
     double twoThreadSeconds = 0, twoThreadCpuSeconds = 0;
     {
-        quillory::PracticeData fresh(argv[1], errors);
-        std::vector<std::string> again;
-        fresh.CollectChartNumbers(again, quillory::LocalDateTime::zero());
+        quillory::PracticeData fresh(argv[1]);
+        fresh.collectCharts(quillory::LocalDateTime::zero());
         start = std::chrono::steady_clock::now();
         const double cpuBefore = cpuSeconds();
         quillory::OrderedBuilds builds(fresh, charts);

@@ -55,7 +55,7 @@ std::string resendReport(const std::vector<std::string>& charts, const CycleSumm
 }
 
 void ResendPatients::run(const std::string& transferType) {
-    if (transferType != option::network) {
+    if (parseTransferType(transferType) != TransferType::Network) {
         dialogs_.showMessage(kResendCaption,
                              "Patients are resent only by the Network transfer type.");
         return;

@@ -16,8 +16,7 @@ ChannelHost::ChannelHost(std::string settingsPath, QObject* parent)
     : QObject(parent), settingsPath_(std::move(settingsPath)),
       log_(std::make_unique<DbfTransferLog>(DbfTransferLog::pathBeside(settingsPath_))),
       sentData_(std::make_unique<DbfSentDataTable>(DbfSentDataTable::pathBeside(settingsPath_))),
-      logging_(readOption(SettingsFile(settingsPath_), option::logging) == "1"),
-      cycle_(settingsPath_, *log_, *sentData_) {
+      logging_(readLogging(SettingsFile(settingsPath_))), cycle_(settingsPath_, *log_, *sentData_) {
     cycleTimer_.setSingleShot(true);
     cycleTimer_.setInterval(firstCycleMs);
     connect(&cycleTimer_, &QTimer::timeout, this, &ChannelHost::onCycleTimer);
@@ -42,18 +41,24 @@ void ChannelHost::reportFromAnyThread(const std::string& message) {
         Qt::QueuedConnection);
 }
 
-ChannelHost::StartResult ChannelHost::start(const std::string& transferType) {
+ChannelHost::StartResult ChannelHost::start(TransferType transferType) {
     stop();
     errorText_.clear();
     StartResult result = StartResult::NoChannel;
-    if (transferType == option::network)
+    switch (transferType) {
+    case TransferType::Network:
         result = startNetwork();
-    else if (transferType == option::serial)
+        break;
+    case TransferType::Serial:
         result = startSerial();
-    else if (transferType == option::tcp)
+        break;
+    case TransferType::Tcp:
         result = startTcp();
-    else
-        errorText_ = "TransferType \"" + transferType + "\" names no channel";
+        break;
+    case TransferType::None:
+        errorText_ = "TransferType names no channel";
+        break;
+    }
     if (result == StartResult::Started)
         running_ = transferType;
     return result;
@@ -112,15 +117,15 @@ void ChannelHost::stop() {
     cycleTimer_.stop();
     if (tcp_)
         tcp_->stop();
-    running_.clear();
+    running_ = TransferType::None;
 }
 
 bool ChannelHost::channelAlive() const {
-    if (running_ == option::serial)
+    if (running_ == TransferType::Serial)
         return serial_->isOpen();
-    if (running_ == option::tcp)
+    if (running_ == TransferType::Tcp)
         return tcp_->isListening();
-    return !running_.empty();
+    return running_ != TransferType::None;
 }
 
 quint16 ChannelHost::tcpPort() const {
@@ -139,7 +144,7 @@ CycleSummary ChannelHost::runCycleNow() {
     const CycleSummary summary = cycle_.runCycle(keepGoing_);
     // A Setup command run from the cycle's event pump may have chosen another channel meanwhile;
     // cycles then end with this one rather than go on beside it.
-    if (!summary.stopped && running_ == option::network) {
+    if (!summary.stopped && running_ == TransferType::Network) {
         cycleTimer_.setInterval(cycleIntervalMs);
         cycleTimer_.start();
     }

@@ -3,6 +3,7 @@
 #include "channels/NetworkShareCycle.h"
 #include "channels/QueryLog.h"
 #include "log/TransferLog.h"
+#include "settings/Options.h"
 
 #include <QObject>
 #include <QTimer>
@@ -40,12 +41,12 @@ public:
     };
     // Stops what runs, then starts the channel named; its settings are read now. On failure
     // errorText() says why and nothing runs.
-    StartResult start(const std::string& transferType);
+    StartResult start(TransferType transferType);
     // Stops every channel. A cycle in progress finishes its chart, and the timer stays off.
     void stop();
     const std::string& errorText() const { return errorText_; }
-    // The channel started last, or empty when none runs.
-    const std::string& runningChannel() const { return running_; }
+    // The channel started last, or None when none runs.
+    TransferType runningChannel() const { return running_; }
     // False once a started channel was lost (a serial line that hung up).
     bool channelAlive() const;
     // Whether a network-share cycle is due, and in how many milliseconds from its arming.
@@ -99,7 +100,7 @@ private:
     KeepGoing keepGoing_;
     ChannelErrorSink onFailure_;
     std::function<void(const CycleSummary&)> onCycleFinished_;
-    std::string running_;
+    TransferType running_ = TransferType::None;
     std::string errorText_;
 };
 

@@ -16,8 +16,8 @@ DbfSentDataTable::~DbfSentDataTable() = default;
 
 void DbfSentDataTable::open() {
     auto table = std::make_unique<dbase::Table>(path_, dbase::Access::Shared);
-    chartField_ = table->requireField("CHARTNUM");
-    dataField_ = table->requireField("DATA");
+    chartField_ = table->requireField(dbase::kChartNumberField);
+    dataField_ = table->requireField(dbase::kSentDataField);
     table_ = std::move(table);
 }
 

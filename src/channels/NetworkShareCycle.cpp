@@ -22,17 +22,6 @@ namespace {
 
 constexpr const char* exportedText = "Demographics Exported Successfully";
 constexpr const char* invalidNameText = "Invalid chart number for a file name";
-// A group of delivered files is made durable and recorded at most this big or this old, so that
-// a crash costs little to send again and the tray's records keep up.
-constexpr std::size_t kGroupCharts = 1000;
-constexpr std::chrono::seconds kGroupTime{1};
-
-// The cycle shows nothing to the user; an unusable practice shows up as the collection's or the
-// build's error text in the log.
-class SilentErrorReport : public ErrorReport {
-public:
-    void showError(const std::string&) override {}
-};
 
 } // namespace
 
@@ -88,7 +77,6 @@ private:
     };
     std::vector<Staged> group_;
     std::chrono::steady_clock::time_point groupStart_;
-    SilentErrorReport silent_;
 };
 
 void NetworkShareCycle::Run::execute() {
@@ -122,7 +110,7 @@ void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
                               "patient); nothing was sent";
         return;
     }
-    PracticeData practice(cycle_.settingsPath_, silent_, cycle_.clock_);
+    PracticeData practice(cycle_.settingsPath_, cycle_.clock_);
     std::vector<std::string> messages, problems;
     for (const std::string& chart : charts) {
         PracticeData::Built built = practice.buildMessage(chart);
@@ -155,13 +143,16 @@ bool NetworkShareCycle::Run::isFirstRun() {
 }
 
 bool NetworkShareCycle::Run::collect(const LocalDateTime& since, std::vector<std::string>& charts) {
-    PracticeData selection(cycle_.settingsPath_, silent_, cycle_.clock_);
-    if (selection.CollectChartNumbers(charts, since, keepGoing_))
+    PracticeData selection(cycle_.settingsPath_, cycle_.clock_);
+    PracticeData::Collected collected = selection.collectCharts(since, keepGoing_);
+    if (collected.ok()) {
+        charts = std::move(collected.charts);
         return true;
-    summary_.stopped = charts.size() == 1 && charts.front() == PracticeData::stoppedText();
+    }
+    summary_.stopped = collected.outcome == PracticeData::Collected::Outcome::Stopped;
     summary_.listFailed = !summary_.stopped;
     if (summary_.listFailed) {
-        summary_.listError = charts.empty() ? std::string() : charts.front();
+        summary_.listError = collected.text;
         try {
             log("Get Patient List", summary_.listError);
         } catch (const std::exception&) {
@@ -183,7 +174,7 @@ bool NetworkShareCycle::Run::pinFolder(const std::string& firstChart) {
 }
 
 void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts) {
-    PracticeData practice(cycle_.settingsPath_, silent_, cycle_.clock_);
+    PracticeData practice(cycle_.settingsPath_, cycle_.clock_);
     // A first run builds every patient: on two threads, handed over in list order.
     std::optional<OrderedBuilds> builds;
     if (firstRun_ && charts.size() >= OrderedBuilds::kWorthFrom)
@@ -251,8 +242,9 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
             ++summary_.unchanged; // named twice in the list; its file is already written
             return;
         }
-        failed(summary_.notDelivered, chart,
-               "Unable to write " + *name + ": another chart of this cycle has that file name");
+        failed(
+            summary_.notDelivered, chart,
+            ResultFolder::unableToWrite(*name, "another chart of this cycle has that file name"));
         return;
     }
     try {
@@ -265,11 +257,11 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
     } catch (const std::exception& e) {
         // Only the temporary file was touched, whose name is ours: the folder takes no file.
         group_.clear();
-        halt(summary_.notDelivered, chart, e.what());
+        halt(summary_.notDelivered, chart, ResultFolder::unableToWrite(*name, e.what()));
         return;
     }
-    if (group_.size() >= kGroupCharts ||
-        std::chrono::steady_clock::now() - groupStart_ >= kGroupTime)
+    if (group_.size() >= cycle_.grouping_.charts ||
+        std::chrono::steady_clock::now() - groupStart_ >= cycle_.grouping_.age)
         commitGroup();
 }
 
@@ -287,7 +279,7 @@ void NetworkShareCycle::Run::commitGroup() {
         folder_.syncData();
     } catch (const std::exception& e) {
         halt(summary_.notDelivered, group.front().chart,
-             "Unable to write " + group.front().file->name() + ": " + e.what());
+             ResultFolder::unableToWrite(group.front().file->name(), e.what()));
         return; // the temporary files go with the group
     }
     std::vector<const Staged*> placed;
@@ -296,7 +288,8 @@ void NetworkShareCycle::Run::commitGroup() {
             f.file->publish();
             placed.push_back(&f);
         } catch (const std::exception& e) {
-            failed(summary_.notDelivered, f.chart, e.what());
+            failed(summary_.notDelivered, f.chart,
+                   ResultFolder::unableToWrite(f.file->name(), e.what()));
         }
     }
     if (placed.empty())
@@ -306,7 +299,7 @@ void NetworkShareCycle::Run::commitGroup() {
         folder_.checkPinned();
     } catch (const std::exception& e) {
         halt(summary_.notDelivered, placed.front()->chart,
-             "Unable to write " + placed.front()->file->name() + ": " + e.what());
+             ResultFolder::unableToWrite(placed.front()->file->name(), e.what()));
         return;
     }
     std::vector<SentDataTable::SentMessage> sent;
@@ -335,7 +328,8 @@ void NetworkShareCycle::Run::deliverFirstRun() {
     std::size_t recorded = 0;
     for (const auto& entry : batch_.entries()) {
         sent.push_back({entry.chart, batch_.message(entry)});
-        if (sent.size() < kGroupCharts && recorded + sent.size() < batch_.entries().size())
+        if (sent.size() < cycle_.grouping_.charts &&
+            recorded + sent.size() < batch_.entries().size())
             continue;
         if (!record(sent)) {
             // A first run half remembered would be followed by one file per chart; forgotten

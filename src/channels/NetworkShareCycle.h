@@ -63,7 +63,7 @@ struct CycleSummary {
 class NetworkShareCycle {
 public:
     NetworkShareCycle(std::string settingsPath, TransferLog& log, SentDataTable& sentData,
-                      const Clock& clock = PracticeData::systemClock());
+                      const Clock& clock = platform::systemClock());
 
     // Runs one cycle now; keepGoing is asked before each chart and each selected row. Never
     // throws.
@@ -89,6 +89,14 @@ public:
     static constexpr int firstIntervalMs = 10'000;
     static constexpr int intervalMs = 150'000;
 
+    // A group of delivered files is made durable and recorded at most this big or this old, so
+    // that a crash costs little to send again and the tray's records keep up.
+    struct Grouping {
+        std::size_t charts = 1000;
+        std::chrono::steady_clock::duration age = std::chrono::seconds(1);
+    };
+    void setGrouping(const Grouping& grouping) { grouping_ = grouping; }
+
 private:
     class Run;
     void runLocked(const KeepGoing& keepGoing, CycleSummary& summary);
@@ -99,6 +107,7 @@ private:
     SentDataTable& sentData_;
     const Clock& clock_;
     bool running_ = false;
+    Grouping grouping_;
     std::chrono::steady_clock::time_point lastCleanup_{}; // of killed writers' temporary files
 };
 

@@ -10,10 +10,18 @@ ResultFolder::ResultFolder(std::string folder) : folder_(std::move(folder)) {}
 
 ResultFolder::~ResultFolder() = default;
 
+std::string ResultFolder::unableToWrite(const std::string& name, std::string_view reason) {
+    return "Unable to write " + name + ": " + std::string(reason);
+}
+
 void ResultFolder::writeFile(const std::string& name, std::string_view content) {
-    Pending file(folder_, name);
-    file.write(content);
-    file.commit();
+    try {
+        Pending file(folder_, name);
+        file.write(content);
+        file.commit();
+    } catch (const std::exception& e) {
+        throw Error(unableToWrite(name, e.what()));
+    }
 }
 
 void ResultFolder::syncNames() const {
@@ -58,50 +66,26 @@ ResultFolder::Pending::Pending(const std::string& folder, std::string name)
     : name_(std::move(name)) {
     // An empty setting must not mean the program's current folder.
     if (folder.empty())
-        throw Error("Unable to write " + name_ + ": no result folder is set (NetworkResult)");
-    try {
-        file_ = std::make_unique<platform::StagedFile>(folder, name_);
-    } catch (const std::exception& e) {
-        fail(e);
-    }
+        throw Error("no result folder is set (NetworkResult)");
+    file_ = std::make_unique<platform::StagedFile>(folder, name_);
 }
 
 ResultFolder::Pending::~Pending() = default;
 
-void ResultFolder::Pending::fail(const std::exception& e) const {
-    throw Error("Unable to write " + name_ + ": " + e.what());
-}
-
 void ResultFolder::Pending::write(std::string_view bytes) {
-    try {
-        file_->write(bytes);
-    } catch (const std::exception& e) {
-        fail(e);
-    }
+    file_->write(bytes);
 }
 
 void ResultFolder::Pending::commit() {
-    try {
-        file_->commit();
-    } catch (const std::exception& e) {
-        fail(e);
-    }
+    file_->commit();
 }
 
 void ResultFolder::Pending::close(bool syncData) {
-    try {
-        file_->close(syncData);
-    } catch (const std::exception& e) {
-        fail(e);
-    }
+    file_->close(syncData);
 }
 
 void ResultFolder::Pending::publish() {
-    try {
-        file_->publish();
-    } catch (const std::exception& e) {
-        fail(e);
-    }
+    file_->publish();
 }
 
 } // namespace quillory

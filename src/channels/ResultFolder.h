@@ -14,8 +14,8 @@ class StagedFile;
 }
 
 // The folder the laboratory's software watches. A file shows there under its final name only
-// once it is complete and on disk (see platform::StagedFile). Failures throw quillory::Error
-// with the text the log keeps: "Unable to write <name>: <reason>".
+// once it is complete and on disk (see platform::StagedFile). A file's failures throw
+// platform::FileError, worded to follow the file's name; unableToWrite() makes the log's text.
 class ResultFolder {
 public:
     explicit ResultFolder(std::string folder);
@@ -23,7 +23,10 @@ public:
     ResultFolder(const ResultFolder&) = delete;
     ResultFolder& operator=(const ResultFolder&) = delete;
 
-    // Writes one whole file, replacing any file of that name.
+    // The text the log keeps when the file name failed: "Unable to write <name>: <reason>".
+    static std::string unableToWrite(const std::string& name, std::string_view reason);
+
+    // Writes one whole file, replacing any file of that name; throws Error(unableToWrite()).
     void writeFile(const std::string& name, std::string_view content);
     // Makes the names of the files written since durable; throws with the reason alone.
     void syncNames() const;
@@ -44,7 +47,6 @@ public:
         const std::string& name() const { return name_; }
 
     private:
-        [[noreturn]] void fail(const std::exception& e) const;
         std::string name_;
         std::unique_ptr<platform::StagedFile> file_;
     };

@@ -1,5 +1,6 @@
 #include "channels/SerialQueryHandler.h"
 
+#include "platform/Process.h"
 #include "settings/Options.h"
 
 #include "channels/QueryExchange.h"
@@ -23,12 +24,6 @@ std::string realDevicePath(const std::string& device) {
 
 } // namespace
 
-std::string serialDevicePath(std::string_view commPort) {
-    if (commPort.empty() || commPort.front() == '/')
-        return std::string(commPort);
-    return "/dev/" + std::string(commPort);
-}
-
 SerialQueryHandler::SerialQueryHandler(TransferLog& log, const LoggingSwitch& logging,
                                        std::string settingsPath, ChannelErrorSink onError)
     : log_(log, logging, std::move(settingsPath)), onError_(std::move(onError)) {
@@ -45,7 +40,7 @@ SerialQueryHandler::~SerialQueryHandler() {
 bool SerialQueryHandler::open(std::string_view commPort) {
     close();
     errorText_.clear();
-    device_ = serialDevicePath(commPort);
+    device_ = platform::serialDevicePath(commPort);
     if (device_.empty()) {
         errorText_ = "no serial port is set (CommPort)";
         return false;

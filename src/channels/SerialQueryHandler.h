@@ -10,10 +10,6 @@
 
 namespace quillory {
 
-// The device that a CommPort setting names: a listed port name such as "ttyS0" under /dev, an
-// absolute path as it stands; empty for an empty setting.
-std::string serialDevicePath(std::string_view commPort);
-
 // The serial query channel: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
 // It runs on the thread that opens it, which needs an event loop. The receive buffer lives as
 // long as this object, across close and open. A hung-up line (see SerialHangUpWatch) closes the

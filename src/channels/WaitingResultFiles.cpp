@@ -41,7 +41,7 @@ WaitingResultFiles waitingResultFiles(const std::string& folder, long long stale
 
 std::optional<WaitingResultFiles> waitingResultFilesOf(const std::string& settingsPath) {
     const SettingsFile settings(settingsPath);
-    if (readOption(settings, option::transferType) != option::network)
+    if (parseTransferType(readOption(settings, option::transferType)) != TransferType::Network)
         return std::nullopt;
     return waitingResultFiles(readOption(settings, option::networkResult),
                               staleResultMinutes(settings).value_or(30));

@@ -37,7 +37,7 @@ namespace {
 bool isNetwork(const Invocation& call, const char* command, const char* what) {
     const std::string type =
         readRequiredOption(SettingsFile(call.settingsPath), option::transferType);
-    if (type == option::network)
+    if (parseTransferType(type) == TransferType::Network)
         return true;
     call.env.err << "quillory-cli " << command << ": TransferType is \"" << type << "\" in "
                  << call.settingsPath << "; " << what << " only for Network\n";

@@ -10,6 +10,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/files/FileLookup.h"
+#include "practice/PracticeConnection.h"
 #include "settings/Options.h"
 #include "startup/StartupChecks.h"
 
@@ -48,9 +49,8 @@ bool report(std::ostream& out, const Step& step, const startup::CheckResult& res
 
 // The channels start only for these names, letter case included.
 startup::CheckResult exactTransferType(const std::string& type, const std::string& settingsPath) {
-    for (std::string_view known : {option::network, option::tcp, option::serial})
-        if (type == known)
-            return startup::CheckResult::pass(type);
+    if (parseTransferType(type) != TransferType::None)
+        return startup::CheckResult::pass(type);
     return startup::CheckResult::question(
         "Invalid Transfer Type", {},
         "TransferType is \"" + type + "\" in " + settingsPath +
@@ -73,9 +73,9 @@ startup::CheckResult resultFolderTakesFiles(const std::string& folder) {
 }
 
 std::string keyOfChannel(const std::string& type) {
-    if (type == option::serial)
+    if (parseTransferType(type) == TransferType::Serial)
         return std::string(option::commPort.name);
-    if (type == option::tcp)
+    if (parseTransferType(type) == TransferType::Tcp)
         return std::string(option::tcpPort.name);
     return std::string(option::networkResult.name);
 }
@@ -97,7 +97,7 @@ int checkCommand(const Invocation& call) {
         return std::string(key.name) + " in " + call.settingsPath;
     };
     const std::string registryFile =
-        registry.whereRead(platform::Registry::Hive::CurrentUser) + " (Root Data Path)";
+        registry.whereRead(platform::Registry::Hive::CurrentUser) + " (" + kRootDataPathValue + ")";
     std::unique_ptr<ChannelHost> host;
     std::vector<Step> steps = {
         {"tables",
@@ -123,13 +123,13 @@ int checkCommand(const Invocation& call) {
                          in(option::dataPath) + ", or " + checks.versionFile()});
     steps.push_back({"channel", [&] { return checks.channel(*host); },
                      std::string(keyOfChannel(type)) + " in " + call.settingsPath});
-    if (type == option::network)
+    if (parseTransferType(type) == TransferType::Network)
         steps.push_back(
             {"result folder",
              [&] { return resultFolderTakesFiles(readOption(settings, option::networkResult)); },
              in(option::networkResult) + ", or the folder's permissions"});
     std::optional<WaitingResultFiles> waiting;
-    if (type == option::network)
+    if (parseTransferType(type) == TransferType::Network)
         steps.push_back(
             {"waiting files",
              [&] {
@@ -154,7 +154,7 @@ int checkCommand(const Invocation& call) {
         if (!report(out, step, result))
             return Failure;
     }
-    if (host->runningChannel() == option::tcp && host->tcpOptions().openToEveryone())
+    if (host->runningChannel() == TransferType::Tcp && host->tcpOptions().openToEveryone())
         out << "warning: the TCP channel listens on every address for everyone; TCPBind and "
                "TCPAllowFrom restrict it\n";
     // Files the laboratory left are no fault of the set-up, but the helpdesk must hear of them.

@@ -215,23 +215,25 @@ int runCommand(const Command& command, const std::vector<std::string>& args,
 // Commands that paint text, which needs a GUI application object for its fonts.
 constexpr std::string_view paintingCommands[] = {"report"};
 
-// The options before the command. Returns the exit code when they end the run (help, version or
-// a wrong option), nothing when a command is to run from args[next].
-std::optional<int> readOptions(const std::vector<std::string>& args, std::size_t& next,
-                               std::string& settingsPath, Environment& env) {
-    const auto wrong = [&env](const std::string& text) {
-        env.err << "quillory-cli: " << text << " (see quillory-cli --help)\n";
-        return std::optional<int>(Usage);
+} // namespace
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options options;
+    const auto wrong = [&options](const std::string& text) {
+        options.action = Options::Action::Wrong;
+        options.wrong = text;
+        return options;
     };
+    std::size_t next = 0;
     for (; next < args.size() && args[next].starts_with("-"); ++next) {
         const std::string& arg = args[next];
         if (arg == "--help" || arg == "-h") {
-            printHelp(env.out);
-            return Success;
+            options.action = Options::Action::Help;
+            return options;
         }
         if (arg == "--version") {
-            env.out << "quillory-cli " << QUILLORY_VERSION << "\n";
-            return Success;
+            options.action = Options::Action::Version;
+            return options;
         }
         std::string value;
         if (arg.starts_with("--settings=")) {
@@ -248,43 +250,54 @@ std::optional<int> readOptions(const std::vector<std::string>& args, std::size_t
         }
         if (value.empty())
             return wrong("--settings needs a file name");
-        settingsPath = value;
+        options.settingsPath = value;
     }
-    return std::nullopt;
+    options.command.assign(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
+    return options;
 }
 
-} // namespace
-
-bool needsGuiApplication(const std::vector<std::string>& args) {
-    std::size_t i = 0;
-    while (i < args.size() && args[i] == "--settings")
-        i += 2;
-    if (i >= args.size())
+bool needsGuiApplication(const Options& options) {
+    if (options.action != Options::Action::RunCommand || options.command.empty())
         return false;
     for (const std::string_view name : paintingCommands)
-        if (args[i] == name)
+        if (options.command.front() == name)
             return true;
     return false;
 }
 
-int run(const std::vector<std::string>& args, Environment& env) {
-    std::string settingsPath = defaultSettingsPath(env.programDir);
-    std::size_t next = 0;
-    if (const auto code = readOptions(args, next, settingsPath, env))
-        return *code;
-    if (next >= args.size()) {
+int run(const Options& options, Environment& env) {
+    switch (options.action) {
+    case Options::Action::Help:
+        printHelp(env.out);
+        return Success;
+    case Options::Action::Version:
+        env.out << "quillory-cli " << QUILLORY_VERSION << "\n";
+        return Success;
+    case Options::Action::Wrong:
+        env.err << "quillory-cli: " << options.wrong << " (see quillory-cli --help)\n";
+        return Usage;
+    case Options::Action::RunCommand:
+        break;
+    }
+    if (options.command.empty()) {
         env.err << "quillory-cli: no command given\n";
         printHelp(env.err);
         return Usage;
     }
-    const Command* command = findCommand(args[next]);
+    const std::string& name = options.command.front();
+    const Command* command = findCommand(name);
     if (!command) {
-        env.err << "quillory-cli: unknown command " << args[next] << " (see quillory-cli --help)\n";
+        env.err << "quillory-cli: unknown command " << name << " (see quillory-cli --help)\n";
         return Usage;
     }
-    const std::vector<std::string> commandArgs(args.begin() + static_cast<std::ptrdiff_t>(next) + 1,
-                                               args.end());
+    const std::string settingsPath =
+        options.settingsPath.empty() ? defaultSettingsPath(env.programDir) : options.settingsPath;
+    const std::vector<std::string> commandArgs(options.command.begin() + 1, options.command.end());
     return runCommand(*command, commandArgs, settingsPath, env);
+}
+
+int run(const std::vector<std::string>& args, Environment& env) {
+    return run(parseOptions(args), env);
 }
 
 } // namespace quillory::cli

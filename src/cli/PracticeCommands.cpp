@@ -10,30 +10,23 @@ namespace quillory::cli {
 
 namespace {
 
-// Keeps why the practice could not be opened. The build or selection that follows fails with a
-// text of its own, and the command prints that one line.
-class OpenErrorNote : public ErrorReport {
-public:
-    void showError(const std::string& message) override { text = message; }
-    // failure, with the reason the practice could not be opened when that says more.
-    std::string explain(const std::string& failure) const {
-        if (text.empty() || failure.find(text) != std::string::npos)
-            return failure;
-        return failure + " (" + text + ")";
-    }
-
-    std::string text;
-};
+// failure, with the reason the practice could not be opened when that says more; the command
+// prints one line.
+std::string explain(const PracticeData& practice, const std::string& failure) {
+    const std::string& opening = practice.openFailure();
+    if (opening.empty() || failure.find(opening) != std::string::npos)
+        return failure;
+    return failure + " (" + opening + ")";
+}
 
 } // namespace
 
 int messageCommand(const Invocation& call) {
-    OpenErrorNote openError;
-    PracticeData practice(call.settingsPath, openError);
-    std::string text = call.args.positional(0);
-    if (!practice.BuildDemographicsMessage(text))
-        throw Error(openError.explain(text));
-    call.env.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    PracticeData practice(call.settingsPath);
+    const PracticeData::Built built = practice.buildMessage(call.args.positional(0));
+    if (!built.ok())
+        throw Error(explain(practice, built.text));
+    call.env.out.write(built.text.data(), static_cast<std::streamsize>(built.text.size()));
     return call.env.out.flush() ? Success : Failure;
 }
 
@@ -50,13 +43,13 @@ LocalDateTime sinceOption(const Arguments& args) {
 
 int chartsCommand(const Invocation& call) {
     const LocalDateTime since = sinceOption(call.args);
-    OpenErrorNote openError;
-    PracticeData practice(call.settingsPath, openError);
-    std::vector<std::string> charts;
+    PracticeData practice(call.settingsPath);
     StopSignal stop;
-    if (!practice.CollectChartNumbers(charts, since, [&stop] { return !stop.requested(); }))
-        throw Error(openError.explain(charts.empty() ? std::string() : charts.front()));
-    for (const std::string& chart : charts)
+    const PracticeData::Collected collected =
+        practice.collectCharts(since, [&stop] { return !stop.requested(); });
+    if (!collected.ok())
+        throw Error(explain(practice, collected.text));
+    for (const std::string& chart : collected.charts)
         call.env.out << chart << '\n';
     return call.env.out.flush() ? Success : Failure;
 }

@@ -6,6 +6,7 @@
 #include "channels/WaitingResultFiles.h"
 #include "cli/CommandLine.h"
 #include "cli/CycleReport.h"
+#include "platform/Process.h"
 #include "platform/time/SystemClock.h"
 #include "settings/Options.h"
 
@@ -33,17 +34,18 @@ private:
     std::ostream& err_;
 };
 
-std::string describeStart(const ChannelHost& host, const std::string& type) {
+std::string describeStart(const ChannelHost& host) {
     const SettingsFile settings(host.settingsPath());
-    if (type == option::tcp) {
+    if (host.runningChannel() == TransferType::Tcp) {
         const TcpListenOptions& tcp = host.tcpOptions();
         std::string line = "TCP listening on " + tcp.where(host.tcpPort());
         if (!tcp.allowFrom.allowsEveryone())
             line += ", for " + tcp.allowFrom.text() + " only";
         return line;
     }
-    if (type == option::serial)
-        return "Serial " + serialDevicePath(readOption(settings, option::commPort)) + " 9600 8N1";
+    if (host.runningChannel() == TransferType::Serial)
+        return "Serial " + platform::serialDevicePath(readOption(settings, option::commPort)) +
+               " 9600 8N1";
     return "Network: first cycle in " + std::to_string(ChannelHost::firstCycleMs / 1000) +
            " s, then " + std::to_string(ChannelHost::cycleIntervalMs / 1000) +
            " s after each, into " + readOption(settings, option::networkResult);
@@ -109,13 +111,13 @@ int serve(const std::string& settingsPath, std::ostream& err,
             journal.line(std::string("cannot look at the result folder: ") + e.what());
         }
     });
-    const ChannelHost::StartResult started = host.start(type);
+    const ChannelHost::StartResult started = host.start(parseTransferType(type));
     if (started != ChannelHost::StartResult::Started) {
         err << "quillory-cli serve: "
             << describeFailure(started, type, settingsPath, host.errorText()) << "\n";
         return Failure;
     }
-    journal.line(describeStart(host, type));
+    journal.line(describeStart(host));
     runUntilStopped(keepGoing, host);
     const bool lost = !host.channelAlive();
     host.stop();

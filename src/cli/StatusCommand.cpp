@@ -7,6 +7,7 @@
 #include "log/DbfTransferLog.h"
 #include "log/LogSearch.h"
 #include "platform/files/FileLookup.h"
+#include "platform/time/SystemClock.h"
 #include "practice/PracticeData.h"
 #include "settings/Options.h"
 
@@ -30,7 +31,8 @@ struct LogFacts {
 };
 
 bool isQueryChannel(const std::string& type) {
-    return type == option::tcp || type == option::serial;
+    const TransferType parsed = parseTransferType(type);
+    return parsed == TransferType::Tcp || parsed == TransferType::Serial;
 }
 
 LogFacts readLog(const std::string& settingsPath, const std::string& today) {
@@ -78,19 +80,20 @@ Status gather(const std::string& settingsPath) {
     Status s;
     s.channel = readOption(settings, option::transferType);
     s.staleMinutes = staleMinutesOf(settings);
-    if (s.channel == option::network) {
+    const TransferType type = parseTransferType(s.channel);
+    if (type == TransferType::Network) {
         s.targetName = "result folder";
         s.target = readOption(settings, option::networkResult);
         s.waiting = waitingResultFiles(s.target, s.staleMinutes);
-    } else if (s.channel == option::tcp) {
+    } else if (type == TransferType::Tcp) {
         s.targetName = "port";
         s.target = readOption(settings, option::tcpPort);
-    } else if (s.channel == option::serial) {
+    } else if (type == TransferType::Serial) {
         s.targetName = "serial port";
         s.target = readOption(settings, option::commPort);
     }
     s.lastCycle = LastCycleFile::read(settingsPath);
-    const std::string today = PracticeData::systemClock().now().toSqlText().substr(0, 10);
+    const std::string today = platform::systemClock().now().toSqlText().substr(0, 10);
     s.log = readLog(settingsPath, today);
     return s;
 }

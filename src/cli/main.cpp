@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
     // TCP exchange; Qt's own loop coalesces them. A headless tool needs nothing of GLib.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const quillory::cli::Options options =
+        quillory::cli::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     std::unique_ptr<QCoreApplication> app;
-    if (quillory::cli::needsGuiApplication(args)) {
+    if (quillory::cli::needsGuiApplication(options)) {
         // The tool runs without a screen, from cron or a server; painting needs none.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
@@ -25,5 +26,5 @@ int main(int argc, char** argv) {
     }
     quillory::cli::Environment env{std::cout, std::cerr,
                                    QCoreApplication::applicationDirPath().toStdString()};
-    return quillory::cli::run(args, env);
+    return quillory::cli::run(options, env);
 }

@@ -13,18 +13,10 @@
 
 namespace quillory {
 
-namespace {
+namespace {} // namespace
 
-constexpr const char* fieldNames[] = {"TRANSTYPE", "RECPORT", "REPPORT", "REQUEST", "RESULT"};
-
-const Clock& systemClock() {
-    static const platform::SystemClock clock;
-    return clock;
-}
-
-} // namespace
-
-DbfTransferLog::DbfTransferLog(std::string path) : DbfTransferLog(std::move(path), systemClock()) {}
+DbfTransferLog::DbfTransferLog(std::string path)
+    : DbfTransferLog(std::move(path), platform::systemClock()) {}
 
 DbfTransferLog::DbfTransferLog(std::string path, const Clock& clock)
     : path_(std::move(path)), clock_(clock) {
@@ -37,7 +29,7 @@ void DbfTransferLog::open() {
     openedIds_ = currentFileIds();
     auto table = std::make_unique<dbase::Table>(path_, dbase::Access::Shared);
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        fields_[i] = table->requireField(fieldNames[i]);
+        fields_[i] = table->requireField(dbase::kLogFields[i]);
     logTime_ = table->fieldIndex(dbase::kLogTimeField);
     table_ = std::move(table);
 }

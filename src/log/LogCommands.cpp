@@ -17,21 +17,21 @@ LogCommands::LogCommands(std::string settingsPath, DbfTransferLog& log, LoggingS
       dialogs_(dialogs) {}
 
 void LogCommands::applyStartupSetting() {
-    const bool on = readOption(SettingsFile(settingsPath_), option::logging) == "1";
+    const bool on = readLogging(SettingsFile(settingsPath_));
     logging_.set(on);
     menu_.setChecked(on, !on);
 }
 
 void LogCommands::turnLoggingOn() {
     SettingsFile settings(settingsPath_);
-    writeOption(settings, option::logging, "1");
+    writeLogging(settings, true);
     menu_.setChecked(true, false);
     logging_.set(true);
 }
 
 void LogCommands::turnLoggingOff() {
     SettingsFile settings(settingsPath_);
-    writeOption(settings, option::logging, "0");
+    writeLogging(settings, false);
     menu_.setChecked(false, true);
     logging_.set(false);
 }
@@ -46,8 +46,7 @@ void LogCommands::deleteLog() {
     menu_.setOnEnabled(false);
     logBusy = true;
     log_.deleteAllRecords();
-    const std::string logging = readOption(SettingsFile(settingsPath_), option::logging, "");
-    if (logging == "1" || logging == "0")
+    if (loggingChosen(SettingsFile(settingsPath_)))
         menu_.setOnEnabled(true);
     dialogs_.showMessage("", "Log Deleted!");
     logBusy = false;

@@ -28,13 +28,9 @@ std::string ChartSelection::changedPatientsSql(const LocalDateTime& since) {
 }
 
 bool ChartSelection::collect(std::vector<std::string>& charts, const LocalDateTime& lastPullDate) {
-    const bool complete = lastPullDate.isZero()
-                              ? appendRows(allPatientsSql(), charts)
-                              : appendRows(changedCasesSql(lastPullDate), charts) &&
-                                    appendRows(changedPatientsSql(lastPullDate), charts);
-    if (!complete)
-        charts.assign(1, texts::selectionStopped);
-    return complete;
+    return lastPullDate.isZero() ? appendRows(allPatientsSql(), charts)
+                                 : appendRows(changedCasesSql(lastPullDate), charts) &&
+                                       appendRows(changedPatientsSql(lastPullDate), charts);
 }
 
 bool ChartSelection::appendRows(const std::string& sql, std::vector<std::string>& charts) {

@@ -15,7 +15,7 @@ class ChartSelection {
 public:
     ChartSelection(ads::Query& query, const std::function<bool()>& keepGoing);
 
-    // Appends to charts. False when keepGoing stopped it (charts then holds the stop text alone).
+    // Appends to charts. False when keepGoing stopped it (charts then holds what came before).
     // Database failures throw quillory::Error.
     bool collect(std::vector<std::string>& charts, const LocalDateTime& lastPullDate);
 

@@ -2,6 +2,7 @@
 
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
+#include "platform/registry/Registry.h"
 
 namespace quillory {
 
@@ -11,6 +12,11 @@ void connectToPractice(ads::Connection& connection, const std::string& dataPath)
     if (dataPath.empty())
         return connection.connect(dataPath);
     connection.connect(platform::withTrailingSeparator(dataPath) + "mwddf.add", "User", "tangelos");
+}
+
+std::optional<std::string> readMedisoftRoot(const platform::Registry& registry) {
+    return registry.readString(platform::Registry::Hive::CurrentUser, "Software\\MediSoft",
+                               kRootDataPathValue);
 }
 
 } // namespace quillory

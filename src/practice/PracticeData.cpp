@@ -102,7 +102,8 @@ void PracticeData::Impl::open() {
     const std::string folder =
         platform::withTrailingSeparator(readRequiredOption(settings, option::dataPath));
     openFolder = folder;
-    caseByCaseNumber = readOption(settings, option::casePullBy) == "CaseByCaseNum";
+    caseByCaseNumber =
+        casePullByForMessages(readOption(settings, option::casePullBy)) == CasePullBy::CaseNumber;
     connectToPractice(connection, folder);
     // The object lives for one piece of work and reads scattered records of a few tables.
     connection.setReadCache(readCacheBytesPerTable);
@@ -251,17 +252,16 @@ PracticeData::Built PracticeData::Impl::guardedBuild(ReaderState& r, std::string
     }
 }
 
-PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock)
-    : PracticeData(settingsPath, errors, clock, ControlIdSequence::besideSettings(settingsPath)) {}
+PracticeData::PracticeData(const std::string& settingsPath, const Clock& clock)
+    : PracticeData(settingsPath, clock, ControlIdSequence::besideSettings(settingsPath)) {}
 
-PracticeData::PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock,
+PracticeData::PracticeData(const std::string& settingsPath, const Clock& clock,
                            ControlIdSequence& controlIds)
     : d(std::make_unique<Impl>(settingsPath, clock, controlIds)) {
     try {
         d->open();
     } catch (const std::exception& e) {
         d->openError = e.what();
-        errors.showError(d->openError);
     }
 }
 
@@ -284,34 +284,24 @@ PracticeData::Built PracticeData::Reader::buildMessage(std::string_view chart) {
     return impl_.guardedBuild(*state_, chart);
 }
 
-bool PracticeData::BuildDemographicsMessage(std::string& text) {
-    Built built = buildMessage(text);
-    text = std::move(built.text);
-    return built.ok();
-}
-
-bool PracticeData::CollectChartNumbers(std::vector<std::string>& charts,
-                                       const LocalDateTime& lastPullDate,
-                                       const KeepGoing& keepGoing) {
-    charts.clear();
+PracticeData::Collected PracticeData::collectCharts(const LocalDateTime& lastPullDate,
+                                                    const KeepGoing& keepGoing) {
+    using Outcome = Collected::Outcome;
+    if (!d->openError.empty())
+        return {Outcome::Failed, {}, d->openError};
     try {
-        if (!d->openError.empty())
-            throw Error(d->openError);
         ads::Query query(d->connection);
-        return ChartSelection(query, keepGoing).collect(charts, lastPullDate);
+        std::vector<std::string> charts;
+        if (!ChartSelection(query, keepGoing).collect(charts, lastPullDate))
+            return {Outcome::Stopped, {}, texts::selectionStopped};
+        return {Outcome::Charts, std::move(charts), {}};
     } catch (const std::exception& e) {
-        charts.assign(1, e.what());
-        return false;
+        return {Outcome::Failed, {}, e.what()};
     }
 }
 
-const char* PracticeData::stoppedText() {
-    return texts::selectionStopped;
-}
-
-const Clock& PracticeData::systemClock() {
-    static const platform::SystemClock clock;
-    return clock;
+const std::string& PracticeData::openFailure() const {
+    return d->openError;
 }
 
 } // namespace quillory

@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
+#include "platform/time/SystemClock.h"
 #include "practice/ControlIdSequence.h"
-#include "practice/ErrorReport.h"
 
 #include <functional>
 #include <memory>
@@ -17,15 +17,15 @@ namespace quillory {
 using KeepGoing = std::function<bool()>;
 
 // The practice data object: opens the practice named by the settings file's DataPath when it is
-// created and keeps its connection and tables for its lifetime. A failure to open is shown
-// through errors; the object still exists and its operations then fail with a text. Message
-// control IDs come from controlIds; by default from the sequence that every builder of the
-// program shares with the other programs on the same tables (ControlIdSequence::besideSettings).
+// created and keeps its connection and tables for its lifetime. A failure to open is kept
+// (openFailure()); every operation then fails as the practice being unreadable. Message control
+// IDs come from controlIds; by default from the sequence that every builder of the program shares
+// with the other programs on the same tables (ControlIdSequence::besideSettings).
 class PracticeData {
 public:
-    PracticeData(const std::string& settingsPath, ErrorReport& errors,
-                 const Clock& clock = systemClock());
-    PracticeData(const std::string& settingsPath, ErrorReport& errors, const Clock& clock,
+    explicit PracticeData(const std::string& settingsPath,
+                          const Clock& clock = platform::systemClock());
+    PracticeData(const std::string& settingsPath, const Clock& clock,
                  ControlIdSequence& controlIds);
     ~PracticeData();
     PracticeData(const PracticeData&) = delete;
@@ -47,18 +47,23 @@ public:
     // matches only when letter case is ignored is another patient). Never throws.
     Built buildMessage(std::string_view chart);
 
-    // buildMessage() for callers that need only the text: on entry text holds a chart number; on
-    // return the message (true) or why there is none (false). Never throws.
-    bool BuildDemographicsMessage(std::string& text);
+    // What collecting the charts to send gave.
+    struct Collected {
+        enum class Outcome {
+            Charts,  // charts holds them all
+            Stopped, // keepGoing said no; text says so to a user
+            Failed,  // the practice could not be read; text says why
+        };
+        Outcome outcome;
+        std::vector<std::string> charts;
+        std::string text;
+        bool ok() const { return outcome == Outcome::Charts; }
+    };
+    // The chart numbers changed since lastPullDate (every patient when it is zero). Never throws.
+    Collected collectCharts(const LocalDateTime& lastPullDate, const KeepGoing& keepGoing = {});
 
-    // Fills charts with the chart numbers changed since lastPullDate (every patient when it is
-    // zero). False when the selection failed (charts then holds the error text alone) or was
-    // stopped by keepGoing (charts then holds stoppedText()). Never throws.
-    bool CollectChartNumbers(std::vector<std::string>& charts, const LocalDateTime& lastPullDate,
-                             const KeepGoing& keepGoing = {});
-
-    static const char* stoppedText();
-    static const Clock& systemClock();
+    // Why the practice could not be opened when the object was made; empty when it was.
+    const std::string& openFailure() const;
 
 private:
     struct Impl;

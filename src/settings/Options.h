@@ -17,12 +17,12 @@ struct OptionKey {
 namespace option {
 inline constexpr std::string_view section = "Options";
 
-inline constexpr OptionKey logging{"Logging", "1"}; // "1" on, anything else off
+inline constexpr OptionKey logging{"Logging", "1"}; // see readLogging()
 inline constexpr OptionKey dataPath{"DataPath", ""};
-inline constexpr OptionKey transferType{"TransferType", ""}; // "Network", "Serial" or "TCP"
+inline constexpr OptionKey transferType{"TransferType", ""}; // see TransferType
 inline constexpr OptionKey commPort{"CommPort", ""};
 inline constexpr OptionKey lastPullDate{"Last Pull Date", ""}; // zero when absent
-inline constexpr OptionKey casePullBy{"CasePullBy", ""};       // "CaseByCaseNum" or "CaseByDateMod"
+inline constexpr OptionKey casePullBy{"CasePullBy", ""};       // see CasePullBy
 inline constexpr OptionKey labClientId{"LabClientID", ""};
 inline constexpr OptionKey networkRequest{"NetworkRequest", ""};
 inline constexpr OptionKey networkResult{"NetworkResult", ""};
@@ -37,10 +37,6 @@ inline constexpr OptionKey tcpMaxConnections{"TCPMaxConnections", "64"};
 inline constexpr OptionKey staleResultMinutes{"StaleResultMinutes", "30"};
 // How many monthly archives of the transfer log are kept; 0 keeps one log forever.
 inline constexpr OptionKey logMonths{"LogMonths", "24"};
-
-inline constexpr std::string_view network = "Network";
-inline constexpr std::string_view serial = "Serial";
-inline constexpr std::string_view tcp = "TCP";
 } // namespace option
 
 inline std::string readOption(const SettingsFile& settings, const OptionKey& key) {
@@ -60,6 +56,34 @@ std::string readRequiredOption(const SettingsFile& settings, const OptionKey& ke
 inline void writeOption(SettingsFile& settings, const OptionKey& key, std::string_view value) {
     settings.WriteString(option::section, key.name, value);
 }
+
+// The channel that TransferType names: "Network", "Serial" or "TCP", letter case counting.
+enum class TransferType { None, Serial, Network, Tcp };
+TransferType parseTransferType(std::string_view text); // None for any other text, empty included
+std::string_view transferTypeText(TransferType type);  // "" for None
+
+// Which of a patient's cases a message is built from: "CaseByCaseNum" or "CaseByDateMod".
+enum class CasePullBy { CaseNumber, DateModified };
+std::string_view casePullByText(CasePullBy by);
+// Two readings of an unset or unknown value, both intended: the message builder keeps the order
+// it has always used (date modified), while the Setup dialog proposes the case number, the choice
+// it recommends to a practice that never made one.
+CasePullBy casePullByForMessages(std::string_view text); // DateModified unless "CaseByCaseNum"
+CasePullBy casePullByForSetup(std::string_view text);    // CaseNumber unless "CaseByDateMod"
+
+// Logging: the tray menu writes "1" (on) or "0" (off). Absent reads as on, anything else as off.
+inline bool readLogging(const SettingsFile& settings) {
+    return readOption(settings, option::logging) == "1";
+}
+// Whether Logging holds one of the menu's two values; absent or anything else does not.
+inline bool loggingChosen(const SettingsFile& settings) {
+    const std::string value = readOption(settings, option::logging, "");
+    return value == "1" || value == "0";
+}
+inline void writeLogging(SettingsFile& settings, bool on) {
+    writeOption(settings, option::logging, on ? "1" : "0");
+}
+
 inline LocalDateTime readLastPullDate(const SettingsFile& settings) {
     return settings.ReadDateTime(option::section, option::lastPullDate.name, LocalDateTime::zero());
 }

@@ -7,6 +7,7 @@
 #include "core/IniText.h"
 #include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
+#include "practice/PracticeConnection.h"
 #include "setup/SetupTexts.h"
 
 #include <algorithm>
@@ -37,10 +38,7 @@ StoredSetup readStoredSetup(const std::string& settingsPath) {
 } // namespace
 
 SetupOpening loadSetupOpening(const std::string& settingsPath, const platform::Registry& registry) {
-    const std::string root = registry
-                                 .readString(platform::Registry::Hive::CurrentUser,
-                                             "Software\\MediSoft", "Root Data Path")
-                                 .value_or("");
+    const std::string root = readMedisoftRoot(registry).value_or("");
     SetupOpening opening;
     opening.practices = readPracticeList(root);
     if (opening.practices.empty())
@@ -54,7 +52,7 @@ std::string openFailureText(const std::string& errorMessage) {
 }
 
 bool caseByCaseNumberOnOpening(std::string_view casePullBy) {
-    return casePullBy != "CaseByDateMod";
+    return casePullByForSetup(casePullBy) == CasePullBy::CaseNumber;
 }
 
 int findPortIgnoringCase(const std::vector<std::string>& portNames, std::string_view commPort) {

@@ -3,25 +3,12 @@
 namespace quillory::setup {
 
 TransferType transferTypeOnOpening(std::string_view stored) {
-    if (stored == "Serial")
-        return TransferType::Serial;
-    if (stored == "TCP")
-        return TransferType::Tcp;
-    return TransferType::Network;
+    const TransferType type = parseTransferType(stored);
+    return type == TransferType::None ? TransferType::Network : type;
 }
 
 std::string transferTypeSetting(TransferType type) {
-    switch (type) {
-    case TransferType::Serial:
-        return "Serial";
-    case TransferType::Network:
-        return "Network";
-    case TransferType::Tcp:
-        return "TCP";
-    case TransferType::None:
-        break;
-    }
-    return "";
+    return std::string(transferTypeText(type));
 }
 
 } // namespace quillory::setup

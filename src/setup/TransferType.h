@@ -1,12 +1,14 @@
 #pragma once
 
+#include "settings/Options.h"
+
 #include <string>
 #include <string_view>
 
 namespace quillory::setup {
 
 // The transfer method chosen in the Setup dialog.
-enum class TransferType { None, Serial, Network, Tcp };
+using quillory::TransferType;
 
 // The method the dialog selects for a stored TransferType: "Serial" and "TCP" as written
 // (letter case counts), the network share for anything else, empty included.

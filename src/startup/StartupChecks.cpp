@@ -4,6 +4,7 @@
 #include "core/AsciiCase.h"
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
+#include "practice/PracticeConnection.h"
 #include "settings/Options.h"
 #include "startup/StartupTexts.h"
 #include "startup/SupportedVersions.h"
@@ -30,7 +31,7 @@ std::string newestMedisoftVersion(const std::string& rootFolder) {
 
 std::string practiceDataVersion(const std::string& practiceFolder) {
     ads::Connection connection;
-    connection.connect(practiceFolder + "mwddf.add", "User", "tangelos");
+    connectToPractice(connection, practiceFolder);
     ads::Query options(connection);
     options.open("SELECT * FROM mwopt");
     return options.eof() ? std::string() : options.text("Data Version Number");
@@ -48,10 +49,9 @@ std::string StartupChecks::versionFile() const {
 }
 
 CheckResult StartupChecks::medisoftInstalled() {
-    const std::optional<std::string> root = registry_.readString(
-        platform::Registry::Hive::CurrentUser, "Software\\MediSoft", "Root Data Path");
-    const std::string where =
-        "Root Data Path in " + registry_.whereRead(platform::Registry::Hive::CurrentUser);
+    const std::optional<std::string> root = readMedisoftRoot(registry_);
+    const std::string where = std::string(kRootDataPathValue) + " in " +
+                              registry_.whereRead(platform::Registry::Hive::CurrentUser);
     if (!root || root->empty())
         return CheckResult::message(kNotInstalledCaption, kNotInstalled, where + " is not set");
     if (!platform::isFolder(*root))
@@ -107,7 +107,7 @@ CheckResult StartupChecks::dataVersion(const std::string& practicePath) const {
 
 CheckResult StartupChecks::channel(ChannelHost& host) const {
     const std::string type = readOption(SettingsFile(settingsPath_), option::transferType);
-    switch (host.start(type)) {
+    switch (host.start(parseTransferType(type))) {
     case ChannelHost::StartResult::Started:
         return CheckResult::pass(type);
     case ChannelHost::StartResult::NoChannel:

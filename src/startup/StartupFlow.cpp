@@ -96,8 +96,9 @@ void StartupFlow::storeChoices(const SetupOutcome& outcome) {
         host_->sentData().ClearSentData();
         writeLastPullDate(settings, LocalDateTime::zero());
     }
-    writeOption(settings, option::casePullBy,
-                c.caseByCaseNumber ? "CaseByCaseNum" : "CaseByDateMod");
+    writeOption(
+        settings, option::casePullBy,
+        casePullByText(c.caseByCaseNumber ? CasePullBy::CaseNumber : CasePullBy::DateModified));
     writeOption(settings, option::labClientId, c.labClientId);
     writeOption(settings, option::networkResult, c.networkResult);
     writeOption(settings, option::tcpPort, c.tcpPort);

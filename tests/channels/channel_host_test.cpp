@@ -27,7 +27,7 @@ protected:
 
 TEST_F(ChannelHostTest, NetworkCyclesComeTenSecondsAfterTheStartThenEvery150Seconds) {
     ChannelHost host(settings);
-    ASSERT_EQ(host.start("Network"), ChannelHost::StartResult::Started);
+    ASSERT_EQ(host.start(TransferType::Network), ChannelHost::StartResult::Started);
     EXPECT_TRUE(host.cycleScheduled());
     EXPECT_EQ(host.cycleInterval(), 10'000);
     CycleSummary finished;
@@ -38,14 +38,14 @@ TEST_F(ChannelHostTest, NetworkCyclesComeTenSecondsAfterTheStartThenEvery150Seco
     EXPECT_EQ(host.cycleInterval(), 150'000);
     host.stop();
     EXPECT_FALSE(host.cycleScheduled());
-    EXPECT_EQ(host.runningChannel(), "");
+    EXPECT_EQ(host.runningChannel(), TransferType::None);
 }
 
 // Setup run from a cycle's event pump may choose another channel; the cycle then must not
 // re-arm the network timer beside it.
 TEST_F(ChannelHostTest, CycleEndsForGoodWhenAnotherChannelWasChosenDuringIt) {
     ChannelHost host(settings);
-    ASSERT_EQ(host.start("Network"), ChannelHost::StartResult::Started);
+    ASSERT_EQ(host.start(TransferType::Network), ChannelHost::StartResult::Started);
     bool switched = false;
     host.setKeepGoing([&] {
         if (!switched) {

@@ -1,6 +1,5 @@
 #include "channels/OrderedBuilds.h"
 
-#include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,6 @@ protected:
     static constexpr int patients = 1100; // four blocks and a part
     test::PracticeBuilder practice;
     std::string settings;
-    test::CollectingErrorReport errors;
     FixedClock clock{LocalDateTime{2020, 1, 1, 8, 0}};
 };
 
@@ -45,8 +43,9 @@ TEST_F(OrderedBuildsTest, GivesWhatOneThreadBuildsInListOrder) {
     charts.insert(charts.begin() + 700, "P5");
     for (const std::vector<std::string>& list :
          {charts, std::vector<std::string>(charts.begin(), charts.begin() + 3)}) {
-        PracticeData one(settings, errors, clock);
-        PracticeData two(settings, errors, clock);
+        PracticeData one(settings, clock);
+        PracticeData two(settings, clock);
+        ASSERT_EQ(one.openFailure(), "");
         OrderedBuilds builds(two, list);
         for (const std::string& chart : list) {
             const PracticeData::Built expected = one.buildMessage(chart);
@@ -55,7 +54,6 @@ TEST_F(OrderedBuildsTest, GivesWhatOneThreadBuildsInListOrder) {
             ASSERT_EQ(afterHeader(got.text), afterHeader(expected.text)) << chart;
         }
     }
-    EXPECT_TRUE(errors.messages.empty());
 }
 
 // A cycle that stops early drops what the second thread built ahead, without waiting for it.
@@ -64,7 +62,7 @@ TEST_F(OrderedBuildsTest, StopsAtAnyPoint) {
     for (int n = 0; n < patients; ++n)
         charts.push_back("P" + std::to_string(n));
     for (const int taken : {0, 1, 300, patients}) {
-        PracticeData practice(settings, errors, clock);
+        PracticeData practice(settings, clock);
         OrderedBuilds builds(practice, charts);
         for (int n = 0; n < taken; ++n)
             ASSERT_TRUE(builds.next().ok());

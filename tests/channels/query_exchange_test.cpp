@@ -5,6 +5,7 @@
 #include "channels/SerialReceiveBuffer.h"
 #include "channels/TcpQueryChannel.h"
 #include "channels/TcpRequestText.h"
+#include "platform/Process.h"
 
 #include "ChannelTestSupport.h"
 
@@ -296,7 +297,7 @@ TEST(ChannelSettings, PortNumbersAndDeviceNames) {
                                                            {"/dev/pts/3", "/dev/pts/3"},
                                                            {"", ""}};
     for (const auto& [setting, device] : devices)
-        EXPECT_EQ(serialDevicePath(setting), device) << setting;
+        EXPECT_EQ(platform::serialDevicePath(setting), device) << setting;
 }
 
 } // namespace

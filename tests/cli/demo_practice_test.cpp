@@ -3,7 +3,6 @@
 #include "platform/ads/Connection.h"
 #include "practice/PracticeData.h"
 #include "support/CliRunner.h"
-#include "support/CollectingErrorReport.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -112,17 +111,17 @@ TEST(DemoPractice, MessagesReachEveryBranch) {
     QTemporaryDir dir;
     const std::string settings = demoWithSettings(dir, 600);
 
-    test::CollectingErrorReport errors;
-    PracticeData practice(settings, errors);
-    std::vector<std::string> charts;
-    ASSERT_TRUE(practice.CollectChartNumbers(charts, LocalDateTime::zero()));
+    PracticeData practice(settings);
+    const PracticeData::Collected collected = practice.collectCharts(LocalDateTime::zero());
+    ASSERT_TRUE(collected.ok()) << collected.text;
+    const std::vector<std::string>& charts = collected.charts;
     EXPECT_GT(charts.size(), 500u);
     EXPECT_LT(charts.size(), 600u); // other patient types are left out
     std::string all;
     for (const std::string& chart : charts) {
-        std::string text = chart;
-        ASSERT_TRUE(practice.BuildDemographicsMessage(text)) << chart << ": " << text;
-        all += text;
+        const PracticeData::Built built = practice.buildMessage(chart);
+        ASSERT_TRUE(built.ok()) << chart << ": " << built.text;
+        all += built.text;
     }
     const std::vector<std::string> branches{
         "\rIN1|1|", "\rIN1|2|",   "\rIN1|3|",   "GT1|||^^^^||", "|H|18|",     "|H|21|",
@@ -141,17 +140,17 @@ TEST(DemoPractice, MessagesOfAWholePracticeKeepTheirBytes) {
     QTemporaryDir dir;
     const std::string settings = demoWithSettings(dir, 1000);
 
-    test::CollectingErrorReport errors;
     const FixedClock clock({2011, 10, 18, 15, 30, 45, 123});
     ControlIdSequence controlIds;
-    PracticeData practice(settings, errors, clock, controlIds);
-    std::vector<std::string> charts;
-    ASSERT_TRUE(practice.CollectChartNumbers(charts, LocalDateTime::zero()));
+    PracticeData practice(settings, clock, controlIds);
+    const PracticeData::Collected collected = practice.collectCharts(LocalDateTime::zero());
+    ASSERT_TRUE(collected.ok()) << collected.text;
+    const std::vector<std::string>& charts = collected.charts;
     QCryptographicHash all(QCryptographicHash::Sha256);
     for (const std::string& chart : charts) {
-        std::string text = chart;
-        ASSERT_TRUE(practice.BuildDemographicsMessage(text)) << chart << ": " << text;
-        all.addData(QByteArrayView(text.data(), qsizetype(text.size())));
+        const PracticeData::Built built = practice.buildMessage(chart);
+        ASSERT_TRUE(built.ok()) << chart << ": " << built.text;
+        all.addData(QByteArrayView(built.text.data(), qsizetype(built.text.size())));
     }
     EXPECT_EQ(charts.size(), 919u);
     EXPECT_EQ(all.result().toHex().toStdString(),

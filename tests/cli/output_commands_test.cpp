@@ -187,5 +187,22 @@ TEST(ReportCommand, ThePdfShowsEveryRecordUnderTheHeaderOnNumberedPages) {
     }
 }
 
+// The program makes its application object from the options it reads, however the settings
+// file is named.
+TEST(ReportCommand, NeedsNoMoreThanTheOptionsAsUsersTypeThem) {
+    QTemporaryDir dir;
+    const QString settings = dir.path() + "/quillory.NFO";
+    const QString pdf = dir.path() + "/log.pdf";
+    test::createTestLog(DbfTransferLog::pathBeside(settings.toStdString()), true);
+    const std::vector<QStringList> cases = {
+        {"--settings", settings, "report", pdf},
+        {"--settings=" + settings, "report", pdf},
+    };
+    for (const QStringList& args : cases)
+        EXPECT_EQ(runProgram(QStringLiteral(QUILLORY_CLI_PATH), args),
+                  "0 records written to " + pdf.toStdString() + "\n")
+            << args.front().toStdString();
+}
+
 } // namespace
 } // namespace quillory::cli

@@ -57,6 +57,13 @@ TEST(StagedFile, AppearsOnlyWhenCommittedAndLeavesNothingBehindOtherwise) {
     EXPECT_EQ(names(), std::vector<std::string>{"A.HL7"});
     EXPECT_EQ(dbase::test::readFile(root.file("A.HL7")), "MSH|1\rPID|1\r");
     EXPECT_THROW(StagedFile(root.file("missing"), "B.HL7"), Error);
+    try {
+        StagedFile(root.file("missing"), "B.HL7");
+    } catch (const FileError& e) {
+        // Worded to follow the file's name, yet the caller can still tell what happened.
+        EXPECT_EQ(e.cause(), FileError::Cause::Missing);
+        EXPECT_EQ(std::string(e.what()), e.reason());
+    }
 }
 
 TEST(LockFile, OneHolderAtATimeUntilReleased) {

@@ -3,7 +3,6 @@
 #include "cli/MedisoftSchema.h"
 #include "platform/ads/AdtWriter.h"
 
-#include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +44,15 @@ protected:
     }
 
     bool collect(const LocalDateTime& since, Charts& charts, const KeepGoing& keepGoing = {}) {
-        PracticeData practiceData(settings, errors);
-        return practiceData.CollectChartNumbers(charts, since, keepGoing);
+        PracticeData practiceData(settings);
+        PracticeData::Collected collected = practiceData.collectCharts(since, keepGoing);
+        outcome = collected.outcome;
+        charts = collected.ok() ? std::move(collected.charts) : Charts{collected.text};
+        return collected.ok();
     }
 
     test::PracticeBuilder practice;
-    test::CollectingErrorReport errors;
+    PracticeData::Collected::Outcome outcome{};
     std::string settings;
 };
 
@@ -78,7 +80,7 @@ TEST_F(ChartSelectionTest, StopsBeforeTheNextRowWhenAsked) {
     int rows = 0;
     EXPECT_FALSE(collect(LocalDateTime::zero(), charts, [&rows] { return ++rows < 3; }));
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(charts, Charts{PracticeData::stoppedText()});
+    EXPECT_EQ(outcome, PracticeData::Collected::Outcome::Stopped);
 }
 
 TEST_F(ChartSelectionTest, FailureLeavesOnlyTheErrorText) {
@@ -96,6 +98,7 @@ TEST_F(ChartSelectionTest, FailureLeavesOnlyTheErrorText) {
     writer.finish();
     Charts charts;
     EXPECT_FALSE(collect(pullDate, charts));
+    EXPECT_EQ(outcome, PracticeData::Collected::Outcome::Failed);
     ASSERT_EQ(charts.size(), 1u);
     EXPECT_NE(charts.front().find("Patient Type"), std::string::npos) << charts.front();
 }

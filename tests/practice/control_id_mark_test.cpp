@@ -7,7 +7,6 @@
 
 #include "core/Error.h"
 #include "support/ChildProcess.h"
-#include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 #include "support/TempFolder.h"
 
@@ -157,13 +156,13 @@ TEST(ControlIdMark, BuildersOfOneProgramShareTheMarkBesideTheSettings) {
     test::PracticeBuilder practice;
     test::addWorkedExample(practice);
     const std::string settings = practice.write();
-    test::CollectingErrorReport errors;
     const FixedClock clock(builtAt);
     std::set<std::string> ids;
     for (int builder = 0; builder < 2; ++builder) {
-        PracticeData data(settings, errors, clock);
-        std::string message = "SMIJA000";
-        ASSERT_TRUE(data.BuildDemographicsMessage(message)) << message;
+        PracticeData data(settings, clock);
+        const PracticeData::Built built = data.buildMessage("SMIJA000");
+        ASSERT_TRUE(built.ok()) << built.text;
+        const std::string& message = built.text;
         ids.insert(message.substr(message.find("ADT^A28|") + 8, 17));
     }
     EXPECT_EQ(ids.size(), 2u);

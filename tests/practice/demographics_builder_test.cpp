@@ -3,7 +3,6 @@
 #include "platform/time/SystemClock.h"
 #include "settings/SettingsFile.h"
 
-#include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 
 #include <cctype>
@@ -54,9 +53,11 @@ class DemographicsBuilder : public ::testing::Test {
 protected:
     // Builds chart on a fresh practice object; returns the result and leaves text in out.
     bool build(const std::string& settings, std::string chart, std::string& out) {
-        PracticeData practice(settings, errors, clock, controlIds);
-        out = std::move(chart);
-        return practice.BuildDemographicsMessage(out);
+        PracticeData practice(settings, clock, controlIds);
+        PracticeData::Built built = practice.buildMessage(chart);
+        out = std::move(built.text);
+        openFailure = practice.openFailure();
+        return built.ok();
     }
     std::string message(const std::string& settings, const std::string& chart) {
         std::string out;
@@ -65,7 +66,7 @@ protected:
     }
 
     PracticeBuilder practice;
-    test::CollectingErrorReport errors;
+    std::string openFailure; // of the last build()
     FixedClock clock{builtAt};
     ControlIdSequence controlIds;
 };
@@ -85,7 +86,7 @@ TEST_F(DemographicsBuilder, WorkedExampleComesOutByteForByte) {
                   "5550111^22|GRP77|||WIDGET CORP|20100101|||BCBS|SMITH^JOHN^|01|19780520|12 ELM "
                   "ST^APT 4^DAYTON^OH^45402-1234|||1|||||||||N|||||XYZ123456||||||F|M|400 MAIN "
                   "ST^^DAYTON^OH^45401\r");
-    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(openFailure, "");
 }
 
 // A receiver may drop a message whose control ID it has seen; MSH-7 still tells the build time.
@@ -103,11 +104,12 @@ TEST_F(DemographicsBuilder, MessagesOfOneMillisecondGetConsecutiveControlIds) {
 TEST_F(DemographicsBuilder, ControlIdsOfManyMessagesOnTheSystemClockAreDistinct) {
     test::addWorkedExample(practice);
     RecordingClock systemClock;
-    PracticeData builder(practice.write(), errors, systemClock);
+    PracticeData builder(practice.write(), systemClock);
     std::string previous;
     for (int n = 0; n < 100000; ++n) {
-        std::string out = "SMIJA000";
-        ASSERT_TRUE(builder.BuildDemographicsMessage(out)) << out;
+        const PracticeData::Built built = builder.buildMessage("SMIJA000");
+        ASSERT_TRUE(built.ok()) << built.text;
+        const std::string& out = built.text;
         const std::string id = mshField(out, 10);
         ASSERT_EQ(mshField(out, 7), stamp(systemClock.last, false));
         ASSERT_GE(id, stamp(systemClock.last, true)) << "message " << n;
@@ -134,7 +136,7 @@ TEST_F(DemographicsBuilder, ChartNumberNamesExactlyOnePatient) {
                       {"Last Name", text("LOWERCASE")},
                       {"Patient Type", text("Patient")}});
     const std::string settings = practice.write();
-    PracticeData data(settings, errors, clock, controlIds);
+    PracticeData data(settings, clock, controlIds);
     using Outcome = PracticeData::Built::Outcome;
     const struct {
         const char* chart;
@@ -166,19 +168,19 @@ TEST_F(DemographicsBuilder, FailuresComeBackAsTextOfTheirKind) {
     const std::string settings = practice.write();
     using Outcome = PracticeData::Built::Outcome;
     {
-        PracticeData data(settings, errors, clock, controlIds);
+        PracticeData data(settings, clock, controlIds);
         EXPECT_EQ(data.buildMessage("NOBODY").outcome, Outcome::NotFound);
         EXPECT_EQ(data.buildMessage("NOBODY").text, "Chart Number \"NOBODY\" Not Found!");
 
         const std::string oddChart("A|\r\0\xFF", 5);
-        std::string out = oddChart;
-        EXPECT_FALSE(data.BuildDemographicsMessage(out));
-        EXPECT_EQ(out, "Chart Number \"" + oddChart + "\" Not Found!");
+        const PracticeData::Built odd = data.buildMessage(oddChart);
+        EXPECT_EQ(odd.outcome, Outcome::NotFound);
+        EXPECT_EQ(odd.text, "Chart Number \"" + oddChart + "\" Not Found!");
     }
     // Removed while no object has it open: Windows keeps an open file listed until it is closed.
     std::filesystem::remove(practice.folder() + "/mwpat.adt");
     const PracticeData::Built gone =
-        PracticeData(settings, errors, clock, controlIds).buildMessage("SMIJA000");
+        PracticeData(settings, clock, controlIds).buildMessage("SMIJA000");
     EXPECT_EQ(gone.outcome, Outcome::Unreadable);
     EXPECT_EQ(gone.text, "The Practice is either missing files, or the data path for this "
                          "practice is not valid on the Practice Management System!");
@@ -190,7 +192,7 @@ TEST_F(DemographicsBuilder, PatientTableRewrittenWhileOpenIsUnreadableNotNotFoun
     for (const char* chart : {"A1", "B2", "C3"})
         practice.patient({{"Chart Number", text(chart)}, {"Patient Type", text("Patient")}});
     const std::string settings = practice.write();
-    PracticeData data(settings, errors, clock, controlIds);
+    PracticeData data(settings, clock, controlIds);
     ASSERT_TRUE(data.buildMessage("A1").ok()); // the index is built on the first lookup
 
     // Rewritten in place, in another order and with a patient more, as a pack or restore does.
@@ -241,7 +243,7 @@ TEST_F(DemographicsBuilder, DataPathChangedWhileOpenServesOnlyTheOpenPractice) {
          "The Practice is either missing files"},
     };
     for (const Case& c : cases) {
-        PracticeData data(settings, errors, clock, controlIds);
+        PracticeData data(settings, clock, controlIds);
         ASSERT_TRUE(data.buildMessage("SMIJA000").ok()) << c.name;
         SettingsFile(settings).WriteString("Options", "DataPath", c.dataPath);
         const PracticeData::Built built = data.buildMessage("SMIJA000");
@@ -273,7 +275,7 @@ TEST_F(DemographicsBuilder, TableFilesNamedInUpperCaseGiveTheSameMessage) {
     ASSERT_TRUE(std::filesystem::exists(practice.folder() + "/MWPAT.ADT"));
     const std::string after = message(settings, "SMIJA000");
     EXPECT_EQ(after.substr(after.find('\r')), before.substr(before.find('\r')));
-    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(openFailure, "");
 }
 
 TEST_F(DemographicsBuilder, OpeningFailureIsReportedAndEveryBuildFails) {
@@ -282,8 +284,7 @@ TEST_F(DemographicsBuilder, OpeningFailureIsReportedAndEveryBuildFails) {
     std::filesystem::remove(practice.folder() + "/mwcas.adt");
     std::string out;
     EXPECT_FALSE(build(settings, "SMIJA000", out));
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(out, errors.messages.front());
+    EXPECT_EQ(out, openFailure);
     EXPECT_NE(out.find("MWCAS"), std::string::npos) << out;
 }
 
@@ -295,7 +296,7 @@ TEST_F(DemographicsBuilder, DamagedPatientTableFailsWithReadableText) {
     std::string out;
     EXPECT_FALSE(build(settings, "SMIJA000", out));
     EXPECT_FALSE(out.empty());
-    EXPECT_FALSE(errors.messages.empty());
+    EXPECT_NE(openFailure, "");
 }
 
 TEST_F(DemographicsBuilder, SlotsAreIndependentAndDanglingCarriersStillGiveASegment) {

@@ -154,7 +154,7 @@ TEST(StartupFlow, ValidSettingsStartTheNetworkChannelAndTheTrayIcon) {
     EXPECT_TRUE(run.view.trayIcon);
     EXPECT_TRUE(run.view.onChecked); // Logging absent reads as on
     EXPECT_TRUE(run.dialogs.shown.empty());
-    EXPECT_EQ(run.flow->host().runningChannel(), "Network");
+    EXPECT_EQ(run.flow->host().runningChannel(), TransferType::Network);
     EXPECT_TRUE(run.flow->host().cycleScheduled());
 }
 
@@ -239,7 +239,7 @@ TEST(StartupFlow, AnUnreadableTcpRestrictionEndsTheProgram) {
                   "TCPAllowFrom \"10.0.0.0/8;10.1.0.0/16\": \"10.0.0.0/8;10.1.0.0/16\" is neither "
                   "an address nor a network (such as 192.168.1.20, 10.0.0.0/8, ::1 or fd00::/8)" +
                   kBadTcpSettingsEnd);
-    EXPECT_EQ(run.flow->host().runningChannel(), "");
+    EXPECT_EQ(run.flow->host().runningChannel(), TransferType::None);
 }
 
 // Settings faults are questions: No ends the program, Yes goes back to the Setup dialog.
@@ -350,7 +350,7 @@ TEST(StartupFlow, SetupCommandRestartsTheStoredChannelAfterAnError) {
     EXPECT_TRUE(run.flow->runSetupCommand());
     ASSERT_EQ(run.view.errors.size(), 1u);
     EXPECT_NE(run.view.errors[0].find("mwddf.add"), std::string::npos) << run.view.errors[0];
-    EXPECT_EQ(run.flow->host().runningChannel(), "Network");
+    EXPECT_EQ(run.flow->host().runningChannel(), TransferType::Network);
     EXPECT_TRUE(run.view.setupEnabled);
 }
 

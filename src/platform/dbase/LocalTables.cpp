@@ -6,11 +6,11 @@
 namespace quillory::dbase {
 
 std::vector<Field> logTableFieldsWithoutTime() {
-    return {{"TRANSTYPE", FieldType::Character, 10},
-            {"RECPORT", FieldType::Character, 100},
-            {"REPPORT", FieldType::Character, 100},
-            {"REQUEST", FieldType::Memo, 0},
-            {"RESULT", FieldType::Character, 254}};
+    return {{kLogFields[0], FieldType::Character, 10},
+            {kLogFields[1], FieldType::Character, 100},
+            {kLogFields[2], FieldType::Character, 100},
+            {kLogFields[3], FieldType::Memo, 0},
+            {kLogFields[4], FieldType::Character, 254}};
 }
 
 std::vector<Field> logTableFields() {
@@ -20,7 +20,7 @@ std::vector<Field> logTableFields() {
 }
 
 std::vector<Field> sentDataTableFields() {
-    return {{"CHARTNUM", FieldType::Character, 20}, {"DATA", FieldType::Memo, 0}};
+    return {{kChartNumberField, FieldType::Character, 20}, {kSentDataField, FieldType::Memo, 0}};
 }
 
 void createLogTable(const std::string& path) {

@@ -15,9 +15,14 @@ std::vector<Field> logTableFields();
 // The transfer log as older installations provide it: the same without LOGTIME. It is read and
 // written as it is.
 std::vector<Field> logTableFieldsWithoutTime();
+// The transfer log's columns before LOGTIME, in table order.
+inline constexpr const char* kLogFields[] = {"TRANSTYPE", "RECPORT", "REPPORT", "REQUEST",
+                                             "RESULT"};
 inline constexpr const char* kLogTimeField = "LOGTIME";
 // The sent-data table "ZAVPatData.dbf" (Visual FoxPro, .fpt memo): CHARTNUM C(20), DATA memo.
 std::vector<Field> sentDataTableFields();
+inline constexpr const char* kChartNumberField = "CHARTNUM";
+inline constexpr const char* kSentDataField = "DATA";
 
 class Table;
 

@@ -2,11 +2,12 @@
 
 #include "core/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 #include "platform/files/FileLookup.h"
 
 #include <atomic>
+#include <cassert>
 #include <ctime>
-#include <unistd.h>
 
 namespace quillory::platform {
 
@@ -21,13 +22,18 @@ std::string pathIn(const std::string& folder, std::string_view name) {
 
 std::string temporaryName(const std::string& name) {
     static std::atomic<unsigned> counter{0};
-    return std::string(kPrefix) + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
-           "-" + name + std::string(kSuffix);
+    return std::string(kPrefix) + std::to_string(currentProcessId()) + "-" +
+           std::to_string(++counter) + "-" + name + std::string(kSuffix);
 }
 
 bool isLeftoverName(std::string_view name) {
     return name.size() > kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) &&
            name.ends_with(kSuffix);
+}
+
+// Throws e again with a text that follows the file's name; its step and cause stay.
+[[noreturn]] void rethrowAs(const FileError& e, const std::string& text) {
+    throw FileError(text, e.step(), e.reason(), e.cause());
 }
 
 } // namespace
@@ -38,7 +44,7 @@ StagedFile::StagedFile(const std::string& folder, const std::string& name)
     try {
         file_ = File(temporary_, File::Mode::CreateNew);
     } catch (const FileError& e) {
-        throw Error(e.reason());
+        rethrowAs(e, e.reason());
     }
 }
 
@@ -53,13 +59,12 @@ void StagedFile::discard() noexcept {
 }
 
 void StagedFile::write(std::string_view bytes) {
-    if (!file_.isOpen())
-        throw Error("the file was already closed");
+    assert(file_.isOpen());
     try {
         file_.write(written_, bytes);
         written_ += bytes.size();
     } catch (const FileError& e) {
-        throw Error(e.reason());
+        rethrowAs(e, e.reason());
     }
 }
 
@@ -70,8 +75,7 @@ void StagedFile::commit() {
 }
 
 void StagedFile::close(bool syncData) {
-    if (!file_.isOpen())
-        throw Error("the file was already closed");
+    assert(file_.isOpen());
     try {
         // Where syncData() cannot reach files already closed (Windows), each one is synced
         // before it closes.
@@ -81,17 +85,16 @@ void StagedFile::close(bool syncData) {
         File file = std::move(file_);
         file.close();
     } catch (const FileError& e) {
-        throw Error(e.reason());
+        rethrowAs(e, e.reason());
     }
 }
 
 void StagedFile::publish() {
-    if (file_.isOpen() || committed_)
-        throw Error("the file is not closed");
+    assert(!file_.isOpen() && !committed_);
     try {
         renameReplacing(temporary_, final_);
     } catch (const FileError& e) {
-        throw Error("cannot rename the finished file: " + e.reason());
+        rethrowAs(e, "cannot rename the finished file: " + e.reason());
     }
     committed_ = true;
 }
@@ -100,18 +103,17 @@ void StagedFile::syncData(const std::string& folder) {
     try {
         syncFileSystem(folder);
     } catch (const FileError& e) {
-        throw Error(e.step() == kSyncFileSystemStep ? e.reason() : e.what());
+        // The system's reason says enough for the sync itself; opening the folder names its step.
+        if (e.step() == kSyncFileSystemStep)
+            rethrowAs(e, e.reason());
+        throw;
     }
 }
 
 // The names must survive a power loss too. Some network file systems cannot sync a folder; the
 // files are complete under their names all the same.
 void StagedFile::syncFolder(const std::string& folder) {
-    try {
-        platform::syncFolder(folder);
-    } catch (const FileError& e) {
-        throw Error(e.what());
-    }
+    platform::syncFolder(folder);
 }
 
 int StagedFile::removeLeftovers(const std::string& folder, std::chrono::seconds maxAge) {

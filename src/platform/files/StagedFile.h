@@ -12,8 +12,9 @@ namespace quillory::platform {
 // A file that appears under its name only when it is complete and on disk. It is written under a
 // temporary name in the same folder (a hidden name that does not end like the final one, so a
 // folder watcher passes it by), then flushed, closed and renamed over any file of the final
-// name. Every step is checked; a failure throws quillory::Error whose text is the reason alone
-// ("No space left on device"), for the caller to say which file it was.
+// name. Every step is checked; a failure throws FileError with the platform's step, reason and
+// cause, and a what() worded to follow the file's name ("No space left on device"): the caller
+// says which file it was. Using a file after it was closed is a programming error (asserted).
 class StagedFile {
 public:
     // Creates the temporary file for folder/name; folder "" means the current folder.

@@ -1,11 +1,11 @@
 #include "platform/files/WholeFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 #include "platform/files/FileLookup.h"
 
 #include <atomic>
 #include <optional>
-#include <unistd.h>
 
 namespace quillory::platform {
 namespace {
@@ -19,7 +19,7 @@ std::optional<File> createTemporary(const std::string& target) {
         // -Wrestrict from GCC 12 (bug 105329).
         std::string name = ".";
         name.append(fileNameOf(target)).append(".");
-        name.append(std::to_string(::getpid())).append(".");
+        name.append(std::to_string(currentProcessId())).append(".");
         name.append(std::to_string(counter++)).append(".tmp");
         try {
             return File(fileBeside(target, name), File::Mode::CreateNew, 0666);

@@ -10,4 +10,7 @@ public:
     LocalDateTime now() const override;
 };
 
+// The one SystemClock that the program's objects share by default.
+const Clock& systemClock();
+
 } // namespace quillory::platform

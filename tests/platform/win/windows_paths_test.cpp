@@ -1,6 +1,7 @@
 // Paths as a Windows workstation writes them: drive letters, backslashes, a trailing backslash
 // or none, and file names whose letter case differs from the one asked for.
 
+#include "platform/Process.h"
 #include "platform/files/FileLookup.h"
 #include "support/TempFolder.h"
 
@@ -63,6 +64,16 @@ TEST(WindowsPaths, TableFoundWithOrWithoutTrailingBackslashInAnyLetterCase) {
         }
     }
     EXPECT_FALSE(findFileIgnoringCase(root.path() + "\\", "mwcas.adt"));
+}
+
+// COM10 and above open only under the device namespace's name.
+TEST(WindowsPaths, SerialPortNamesOpenInTheDeviceNamespace) {
+    const std::pair<std::string, std::string> devices[] = {{"COM3", "\\\\.\\COM3"},
+                                                           {"COM12", "\\\\.\\COM12"},
+                                                           {"\\\\.\\COM4", "\\\\.\\COM4"},
+                                                           {"", ""}};
+    for (const auto& [setting, device] : devices)
+        EXPECT_EQ(serialDevicePath(setting), device) << setting;
 }
 
 } // namespace

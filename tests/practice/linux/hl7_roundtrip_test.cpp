@@ -1,6 +1,5 @@
 #include "practice/PracticeData.h"
 
-#include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 #include "support/TempFolder.h"
 
@@ -81,10 +80,10 @@ TEST(Hl7RoundTrip, IndependentParserReadsEveryStoredValueBack) {
                       {"Name", text(tricky[9])},
                       {"Street 1", text(tricky[10])},
                       {"Extension", text(tricky[11])}});
-    test::CollectingErrorReport errors;
-    PracticeData builder(practice.write(), errors);
-    std::string message = "CH|^&~\\";
-    ASSERT_TRUE(builder.BuildDemographicsMessage(message)) << message;
+    PracticeData builder(practice.write());
+    const PracticeData::Built built = builder.buildMessage("CH|^&~\\");
+    ASSERT_TRUE(built.ok()) << built.text;
+    const std::string& message = built.text;
 
     const std::vector<std::pair<std::string, std::string>> expected{
         {"PID.3.1", "CH|^&~\\"},  {"PID.5.1", tricky[0]},  {"PID.5.2", tricky[1]},

@@ -3,7 +3,6 @@
 
 #include "practice/PracticeData.h"
 #include "settings/SettingsFile.h"
-#include "support/CollectingErrorReport.h"
 #include "support/PracticeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +17,11 @@ namespace {
 // The message of chart built through the settings file at settings, without its MSH segment
 // (whose control ID differs from build to build).
 std::string messageBody(const std::string& settings, const std::string& chart) {
-    test::CollectingErrorReport errors;
-    PracticeData practice(settings, errors);
-    std::string text = chart;
-    EXPECT_TRUE(practice.BuildDemographicsMessage(text)) << text;
-    EXPECT_TRUE(errors.messages.empty());
+    PracticeData practice(settings);
+    EXPECT_EQ(practice.openFailure(), "");
+    const PracticeData::Built built = practice.buildMessage(chart);
+    EXPECT_TRUE(built.ok()) << built.text;
+    const std::string& text = built.text;
     return text.substr(std::min(text.find('\r'), text.size()));
 }
 

@@ -1,0 +1,10 @@
+#include "platform/time/SystemClock.h"
+
+namespace quillory::platform {
+
+const Clock& systemClock() {
+    static const SystemClock clock;
+    return clock;
+}
+
+} // namespace quillory::platform
