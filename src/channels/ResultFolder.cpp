@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/files/FileLookup.h"
 #include "platform/files/StagedFile.h"
 
 namespace quillory {
@@ -9,6 +10,14 @@ namespace quillory {
 ResultFolder::ResultFolder(std::string folder) : folder_(std::move(folder)) {}
 
 ResultFolder::~ResultFolder() = default;
+
+std::string ResultFolder::settingProblem(const std::string& folder) {
+    if (folder.empty())
+        return "NetworkResult is empty";
+    if (!platform::isFolder(folder))
+        return "NetworkResult \"" + folder + "\" is not an existing folder";
+    return {};
+}
 
 void ResultFolder::writeFile(const std::string& name, std::string_view content) {
     Pending file(folder_, name);

@@ -1,10 +1,9 @@
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 
-#include "channels/ChannelHost.h"
 #include "channels/DbfSentDataTable.h"
-#include "channels/TcpListenOptions.h"
 #include "cli/RequiredFiles.h"
+#include "cli/WithQt.h"
 #include "log/DbfTransferLog.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -14,7 +13,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
 namespace quillory::cli {
 
@@ -96,13 +94,14 @@ int checkCommand(const Invocation& call) {
     };
     const std::string registryFile =
         registry.whereRead(platform::Registry::Hive::CurrentUser) + " (Root Data Path)";
-    std::unique_ptr<ChannelHost> host;
+    ChannelTrial channel;
     std::vector<Step> steps = {
         {"tables",
          [&] {
              requireTable(DbfTransferLog::pathBeside(call.settingsPath), call.settingsPath);
              requireTable(DbfSentDataTable::pathBeside(call.settingsPath), call.settingsPath);
-             host = std::make_unique<ChannelHost>(call.settingsPath);
+             DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
+             DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
              return startup::CheckResult::pass("log.dbf and ZAVPatData.dbf");
          },
          {}},
@@ -119,7 +118,11 @@ int checkCommand(const Invocation& call) {
     if (!service)
         steps.push_back({"data version", [&] { return checks.dataVersion(practice); },
                          in(option::dataPath) + ", or " + checks.versionFile()});
-    steps.push_back({"channel", [&] { return checks.channel(*host); },
+    steps.push_back({"channel",
+                     [&] {
+                         channel = tryChannel(checks, call.settingsPath);
+                         return channel.result;
+                     },
                      std::string(keyOfChannel(type)) + " in " + call.settingsPath});
     if (type == option::network)
         steps.push_back(
@@ -136,10 +139,8 @@ int checkCommand(const Invocation& call) {
         if (!report(out, step, result))
             return Failure;
     }
-    if (host->runningChannel() == option::tcp && host->tcpOptions().openToEveryone())
-        out << "warning: the TCP channel listens on every address for everyone; TCPBind and "
-               "TCPAllowFrom restrict it\n";
-    host->stop();
+    if (!channel.warning.empty())
+        out << "warning: " << channel.warning << "\n";
     return Success;
 }
 
