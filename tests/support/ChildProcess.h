@@ -23,6 +23,9 @@ public:
     void closeInput();
     // Waits for the program to end and gives its exit code (-1 on Linux when a signal ended it).
     int wait();
+    // Ends the program at once, as the task manager does (SIGKILL, TerminateProcess), unless it
+    // has ended already; then wait().
+    int kill();
 
 private:
     struct Impl;

@@ -44,10 +44,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 }
 
 ChildProcess::~ChildProcess() {
-    if (!impl_->finished) {
-        ::kill(impl_->pid, SIGKILL);
-        wait();
-    }
+    kill();
     closeInput();
     if (impl_->output >= 0)
         ::close(impl_->output);
@@ -86,6 +83,12 @@ int ChildProcess::wait() {
     impl_->finished = true;
     impl_->exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return impl_->exitCode;
+}
+
+int ChildProcess::kill() {
+    if (!impl_->finished)
+        ::kill(impl_->pid, SIGKILL);
+    return wait();
 }
 
 } // namespace quillory::test

@@ -102,10 +102,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 }
 
 ChildProcess::~ChildProcess() {
-    if (!impl_->finished) {
-        ::TerminateProcess(impl_->process.hProcess, 1);
-        wait();
-    }
+    kill();
     closeInput();
     closeHandle(impl_->output);
     closeHandle(impl_->process.hThread);
@@ -142,6 +139,12 @@ int ChildProcess::wait() {
     impl_->finished = true;
     impl_->exitCode = ::GetExitCodeProcess(impl_->process.hProcess, &code) ? int(code) : -1;
     return impl_->exitCode;
+}
+
+int ChildProcess::kill() {
+    if (!impl_->finished)
+        ::TerminateProcess(impl_->process.hProcess, 1);
+    return wait();
 }
 
 } // namespace quillory::test
