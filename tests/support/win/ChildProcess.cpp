@@ -62,7 +62,8 @@ struct ChildProcess::Impl {
     int exitCode = -1;
 };
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           Errors errors)
     : impl_(std::make_unique<Impl>()) {
     HANDLE childInput = nullptr, childOutput = nullptr;
     makePipe(childInput, impl_->input, true);
@@ -76,7 +77,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = childInput;
     startup.hStdOutput = childOutput;
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError =
+        errors == Errors::WithOutput ? childOutput : ::GetStdHandle(STD_ERROR_HANDLE);
     const std::wstring application = wide(program);
     // Wine now and then refuses a start with an internal error (1359) while its server is busy
     // starting other processes; a moment later the same start goes through.
