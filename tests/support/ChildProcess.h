@@ -29,6 +29,8 @@ public:
     // Ends the program at once, as the task manager does (SIGKILL, TerminateProcess), unless it
     // has ended already; then wait().
     int kill();
+    // Sends the program the signal (Linux only: Windows has no signals between processes).
+    void signal(int number);
 
 private:
     struct Impl;

@@ -94,4 +94,9 @@ int ChildProcess::kill() {
     return wait();
 }
 
+void ChildProcess::signal(int number) {
+    if (!impl_->finished)
+        ::kill(impl_->pid, number);
+}
+
 } // namespace quillory::test
