@@ -11,11 +11,11 @@ QUILLORY_TEST_PACKAGES=(
 )
 # The Debian package (scripts/package): its build, the manual pages and the checks.
 QUILLORY_PACKAGE_PACKAGES=(dpkg-dev fakeroot help2man lintian desktop-file-utils systemd python3)
-# The Windows build of the widget-free layers (scripts/test-windows): MinGW-w64, GoogleTest's
-# sources, and Wine to run the tests. SQLite's amalgamation comes from the npm registry, with the
-# machine's npm.
+# The Windows build without Qt (scripts/test-windows, scripts/package-windows): MinGW-w64,
+# GoogleTest's sources, Wine to run the tests and NSIS for the installer. SQLite's amalgamation
+# comes from the npm registry, with the machine's npm.
 QUILLORY_WINDOWS_PACKAGES=(
-    cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64
+    cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 nsis
 )
 
 # Installs those of the given packages that are missing. As root it names them in one line and

@@ -1,14 +1,13 @@
 #include "channels/ChannelHost.h"
 
 #include "channels/DbfSentDataTable.h"
+#include "channels/ResultFolder.h"
 #include "channels/SerialQueryHandler.h"
 #include "channels/TcpQueryChannel.h"
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
 #include "log/LogArchives.h"
 #include "settings/Options.h"
-
-#include "platform/files/FileLookup.h"
 
 namespace quillory {
 
@@ -66,11 +65,9 @@ ChannelHost::StartResult ChannelHost::start(TransferType transferType) {
 
 ChannelHost::StartResult ChannelHost::startNetwork() {
     const std::string folder = readOption(SettingsFile(settingsPath_), option::networkResult);
-    if (folder.empty() || !platform::isFolder(folder)) {
-        errorText_ = folder.empty() ? "NetworkResult is empty"
-                                    : "NetworkResult \"" + folder + "\" is not an existing folder";
+    errorText_ = ResultFolder::settingProblem(folder);
+    if (!errorText_.empty())
         return StartResult::NoResultFolder;
-    }
     cycleTimer_.start(); // at its current interval: 10 s until a cycle has run to its end
     return StartResult::Started;
 }

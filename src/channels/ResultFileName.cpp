@@ -3,7 +3,6 @@
 #include "core/AsciiCase.h"
 #include "core/Windows1252.h"
 
-#include <QString>
 #include <algorithm>
 #include <array>
 
@@ -64,10 +63,7 @@ std::optional<std::string> resultFileName(std::string_view chart) {
 }
 
 std::string sameFileKey(std::string_view utf8Name) {
-    return QString::fromUtf8(utf8Name.data(), qsizetype(utf8Name.size()))
-        .toCaseFolded()
-        .toUtf8()
-        .toStdString();
+    return caseFoldedUtf8(utf8Name);
 }
 
 bool sameMessageAfterHeader(std::string_view a, std::string_view b) {

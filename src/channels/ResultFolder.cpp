@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/files/FileLookup.h"
 #include "platform/files/StagedFile.h"
 
 namespace quillory {
@@ -12,6 +13,14 @@ ResultFolder::~ResultFolder() = default;
 
 std::string ResultFolder::unableToWrite(const std::string& name, std::string_view reason) {
     return "Unable to write " + name + ": " + std::string(reason);
+}
+
+std::string ResultFolder::settingProblem(const std::string& folder) {
+    if (folder.empty())
+        return "NetworkResult is empty";
+    if (!platform::isFolder(folder))
+        return "NetworkResult \"" + folder + "\" is not an existing folder";
+    return {};
 }
 
 void ResultFolder::writeFile(const std::string& name, std::string_view content) {

@@ -60,6 +60,10 @@ public:
     void checkPinned() const;
     const std::string& path() const { return folder_; }
 
+    // Why folder, as NetworkResult gives it, cannot take results; empty when it is an existing
+    // folder.
+    static std::string settingProblem(const std::string& folder);
+
     // Temporary files of writers that were killed: removed once a day old.
     void removeLeftovers() const;
 

@@ -1,11 +1,10 @@
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 
-#include "channels/ChannelHost.h"
 #include "channels/DbfSentDataTable.h"
-#include "channels/TcpListenOptions.h"
 #include "channels/WaitingResultFiles.h"
 #include "cli/RequiredFiles.h"
+#include "cli/WithQt.h"
 #include "log/DbfTransferLog.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -16,7 +15,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace quillory::cli {
@@ -98,13 +96,14 @@ int checkCommand(const Invocation& call) {
     };
     const std::string registryFile =
         registry.whereRead(platform::Registry::Hive::CurrentUser) + " (" + kRootDataPathValue + ")";
-    std::unique_ptr<ChannelHost> host;
+    ChannelTrial channel;
     std::vector<Step> steps = {
         {"tables",
          [&] {
              requireTable(DbfTransferLog::pathBeside(call.settingsPath), call.settingsPath);
              requireTable(DbfSentDataTable::pathBeside(call.settingsPath), call.settingsPath);
-             host = std::make_unique<ChannelHost>(call.settingsPath);
+             DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
+             DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
              return startup::CheckResult::pass("log.dbf and ZAVPatData.dbf");
          },
          {}},
@@ -121,7 +120,11 @@ int checkCommand(const Invocation& call) {
     if (!service)
         steps.push_back({"data version", [&] { return checks.dataVersion(practice); },
                          in(option::dataPath) + ", or " + checks.versionFile()});
-    steps.push_back({"channel", [&] { return checks.channel(*host); },
+    steps.push_back({"channel",
+                     [&] {
+                         channel = tryChannel(checks, call.settingsPath);
+                         return channel.result;
+                     },
                      std::string(keyOfChannel(type)) + " in " + call.settingsPath});
     if (parseTransferType(type) == TransferType::Network)
         steps.push_back(
@@ -154,13 +157,11 @@ int checkCommand(const Invocation& call) {
         if (!report(out, step, result))
             return Failure;
     }
-    if (host->runningChannel() == TransferType::Tcp && host->tcpOptions().openToEveryone())
-        out << "warning: the TCP channel listens on every address for everyone; TCPBind and "
-               "TCPAllowFrom restrict it\n";
+    if (!channel.warning.empty())
+        out << "warning: " << channel.warning << "\n";
     // Files the laboratory left are no fault of the set-up, but the helpdesk must hear of them.
     if (waiting && waiting->staleFiles > 0)
         out << "warning: " << staleFilesNotice(*waiting) << "\n";
-    host->stop();
     return Success;
 }
 

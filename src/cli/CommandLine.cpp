@@ -94,6 +94,13 @@ const std::vector<Command>& commands() {
          {},
          NeedsSettings | NeedsLog | NeedsSentData,
          serveCommand},
+        {"service",
+         "service install|remove|run",
+         "Windows: registers serve as the service Quillory, started with the system, or removes "
+         "it; run is what the service manager starts.",
+         {.minPositional = 1, .maxPositional = 1},
+         NeedsNothing,
+         serviceCommand},
         {"log",
          "log [--month YYYY-MM]",
          "Prints the transfer log, or with --month that month's archive: a header line, then one "

@@ -31,5 +31,6 @@ int logCommand(const Invocation& call);
 int checkCommand(const Invocation& call);
 int exportInsuranceCommand(const Invocation& call);
 int reportCommand(const Invocation& call);
+int serviceCommand(const Invocation& call);
 
 } // namespace quillory::cli

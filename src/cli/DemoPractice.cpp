@@ -4,11 +4,10 @@
 #include "cli/MedisoftSchema.h"
 #include "core/AsciiCase.h"
 #include "core/Error.h"
+#include "platform/File.h"
 #include "platform/ads/AdtWriter.h"
 #include "platform/files/FileLookup.h"
 
-#include <QDir>
-#include <QFile>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -185,9 +184,13 @@ Value randomDate(DemoRandom& random, int fromYear, int toYear) {
 }
 
 void writePlaceholder(const std::string& path, const char* what) {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(what) < 0)
-        throw Error("Cannot write " + path);
+    try {
+        platform::File file(path, platform::File::Mode::CreateNew);
+        file.write(0, what);
+        file.close();
+    } catch (const platform::FileError& e) {
+        throw Error("Cannot write " + path + ": " + e.reason());
+    }
 }
 
 } // namespace
@@ -497,12 +500,24 @@ void writeSmallTables(const std::string& root, const std::string& practice) {
     t.finish();
 }
 
+// Paths are UTF-8 here; a std::filesystem::path made of a std::string would take the system's
+// code page on Windows.
+std::filesystem::path fsPath(const std::string& utf8) {
+    return std::u8string(utf8.begin(), utf8.end());
+}
+
 std::string absolutePath(const std::string& path) {
-    return QFile::encodeName(QDir(QFile::decodeName(path.c_str())).absolutePath()).toStdString();
+    std::filesystem::path full = std::filesystem::absolute(fsPath(path)).lexically_normal();
+    if (!full.has_filename() && full.has_relative_path())
+        full = full.parent_path(); // "demo/" as "demo"
+    const std::u8string text = full.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 void makeFolder(const std::string& path) {
-    if (!QDir().mkpath(QFile::decodeName(path.c_str())))
+    std::error_code error;
+    std::filesystem::create_directories(fsPath(path), error);
+    if (error || !platform::isFolder(path))
         throw Error("Cannot create the folder " + path);
 }
 

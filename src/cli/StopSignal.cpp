@@ -15,6 +15,9 @@ extern "C" void onStopSignal(int signal) {
 using Handler = void (*)(int);
 Handler previousInt = SIG_DFL;
 Handler previousTerm = SIG_DFL;
+#ifdef SIGBREAK // Windows: Ctrl-Break in the console; Windows sends no SIGTERM
+Handler previousBreak = SIG_DFL;
+#endif
 
 } // namespace
 
@@ -22,11 +25,17 @@ StopSignal::StopSignal() {
     stopRequested = 0;
     previousInt = std::signal(SIGINT, onStopSignal);
     previousTerm = std::signal(SIGTERM, onStopSignal);
+#ifdef SIGBREAK
+    previousBreak = std::signal(SIGBREAK, onStopSignal);
+#endif
 }
 
 StopSignal::~StopSignal() {
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
+#ifdef SIGBREAK
+    std::signal(SIGBREAK, previousBreak);
+#endif
 }
 
 bool StopSignal::requested() const {
@@ -39,6 +48,10 @@ const char* StopSignal::name() const {
         return "SIGINT";
     case SIGTERM:
         return "SIGTERM";
+#ifdef SIGBREAK
+    case SIGBREAK:
+        return "Ctrl-Break";
+#endif
     default:
         return "";
     }

@@ -2,8 +2,8 @@
 
 namespace quillory::cli {
 
-// While it exists, SIGINT and SIGTERM ask long work to stop before its next step instead of
-// killing the process in the middle of it.
+// While it exists, SIGINT and SIGTERM (on Windows Ctrl-C and Ctrl-Break) ask long work to stop
+// before its next step instead of killing the process in the middle of it.
 class StopSignal {
 public:
     StopSignal();
@@ -12,7 +12,7 @@ public:
     StopSignal& operator=(const StopSignal&) = delete;
 
     bool requested() const;
-    // "SIGINT" or "SIGTERM", the signal that asked; empty while none has.
+    // "SIGINT", "SIGTERM" or "Ctrl-Break", the signal that asked; empty while none has.
     const char* name() const;
 };
 

@@ -46,7 +46,48 @@ std::optional<std::string> decode(std::string_view bytes, std::uint16_t undefine
     return out;
 }
 
+// The small letter of code, for the capitals among the characters of Windows-1252.
+std::uint16_t folded(std::uint16_t code) {
+    if ((code >= 'A' && code <= 'Z') || (code >= 0xC0 && code <= 0xDE && code != 0xD7))
+        return static_cast<std::uint16_t>(code + 0x20);
+    switch (code) {
+    case 0xB5:
+        return 0x3BC;
+    case 0x152:
+    case 0x160:
+    case 0x17D:
+        return static_cast<std::uint16_t>(code + 1);
+    case 0x178:
+        return 0xFF;
+    default:
+        return code;
+    }
+}
+
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 } // namespace
+
+std::string caseFoldedUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        // Only one- and two-byte sequences hold a capital of Windows-1252 (up to U+0178).
+        if (lead >= 0xC2 && lead < 0xE0 && i + 1 < utf8.size() && isContinuation(utf8[i + 1])) {
+            const auto code = static_cast<std::uint16_t>(
+                (lead & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+            appendUtf8(out, folded(code));
+            i += 2;
+        } else {
+            out.push_back(lead < 0x80 ? static_cast<char>(folded(lead)) : utf8[i]);
+            ++i;
+        }
+    }
+    return out;
+}
 
 std::optional<std::string> windows1252ToUtf8(std::string_view bytes) {
     return decode(bytes, 0);

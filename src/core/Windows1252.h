@@ -15,4 +15,10 @@ std::optional<std::string> windows1252ToUtf8(std::string_view bytes);
 // undefined byte becomes U+FFFD, the replacement character.
 std::string windows1252ToUtf8ForDisplay(std::string_view bytes);
 
+// UTF-8 text with the letter case of every character Windows-1252 has folded to small letters,
+// as Unicode's simple case folding does (so U+00B5 "micro" becomes U+03BC "mu"). Other characters
+// and bytes that are no UTF-8 stay as they are: two names from windows1252ToUtf8() that a Windows
+// share would take for one file give the same text.
+std::string caseFoldedUtf8(std::string_view utf8);
+
 } // namespace quillory

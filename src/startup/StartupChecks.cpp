@@ -1,6 +1,6 @@
 #include "startup/StartupChecks.h"
 
-#include "channels/ChannelHost.h"
+#include "channels/ResultFolder.h"
 #include "core/AsciiCase.h"
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
@@ -105,26 +105,12 @@ CheckResult StartupChecks::dataVersion(const std::string& practicePath) const {
     return CheckResult::pass("data " + version);
 }
 
-CheckResult StartupChecks::channel(ChannelHost& host) const {
-    const std::string type = readOption(SettingsFile(settingsPath_), option::transferType);
-    switch (host.start(parseTransferType(type))) {
-    case ChannelHost::StartResult::Started:
-        return CheckResult::pass(type);
-    case ChannelHost::StartResult::NoChannel:
-        return CheckResult::pass("\"" + type + "\" names no channel; none runs");
-    case ChannelHost::StartResult::PortUnavailable:
-        return CheckResult::question(kBadCommPortCaption, kBadCommPort, host.errorText());
-    case ChannelHost::StartResult::TcpCannotListen:
-        return CheckResult::question(kBadTcpPortCaption, kTcpPortUnusable, host.errorText());
-    case ChannelHost::StartResult::TcpNotListening:
-        return CheckResult::question(kBadTcpPortCaption, kTcpPortRefused, host.errorText());
-    case ChannelHost::StartResult::TcpBadSettings:
-        return CheckResult::message(kBadTcpSettingsCaption,
-                                    kBadTcpSettings + host.errorText() + kBadTcpSettingsEnd, {});
-    case ChannelHost::StartResult::NoResultFolder:
-        break;
-    }
-    return CheckResult::question(kBadNetworkPathCaption, kBadNetworkPath, host.errorText());
+CheckResult StartupChecks::resultFolder() const {
+    const std::string problem = ResultFolder::settingProblem(
+        readOption(SettingsFile(settingsPath_), option::networkResult));
+    if (!problem.empty())
+        return CheckResult::question(kBadNetworkPathCaption, kBadNetworkPath, problem);
+    return CheckResult::pass(std::string(transferTypeText(TransferType::Network)));
 }
 
 } // namespace quillory::startup

@@ -30,6 +30,9 @@ public:
     CheckResult dataVersion(const std::string& practicePath) const;
     // Starts the channel TransferType names; a type that names none passes and starts nothing.
     CheckResult channel(ChannelHost& host) const;
+    // What channel() finds of a Network channel, without starting it: NetworkResult names a
+    // folder.
+    CheckResult resultFolder() const;
 
     const std::string& rootFolder() const { return rootFolder_; }
     std::string versionFile() const;

@@ -74,6 +74,20 @@ TEST(ResultFileName, NamesThatAWindowsShareTakesForOneFileShareAKey) {
     EXPECT_EQ(sameFileKey("abc.HL7"), sameFileKey("ABC.HL7"));
     EXPECT_EQ(sameFileKey("M\u00FCLZO000.HL7"), sameFileKey("M\u00DCLZO000.HL7"));
     EXPECT_NE(sameFileKey("M\u00DCLZO000.HL7"), sameFileKey("M\u00C4LZO000.HL7"));
+    // Charts as Medisoft stores them, in Windows-1252: the capitals outside Latin-1 too.
+    const struct {
+        const char* a;
+        const char* b;
+        bool oneFile;
+    } charts[] = {
+        {"\x8A", "\x9A", true},   {"\x8C", "\x9C", true},  {"\x8E", "\x9E", true},
+        {"\x9F", "\xFF", true},   {"\xC0", "\xE0", true},  {"\xDE", "\xFE", true},
+        {"\xD7", "\xF7", false},  {"\xDF", "\xFF", false}, {"\x8A", "\x8E", false},
+        {"Z\xC9", "z\xE9", true},
+    };
+    for (const auto& c : charts)
+        EXPECT_EQ(sameFileKey(*resultFileName(c.a)) == sameFileKey(*resultFileName(c.b)), c.oneFile)
+            << c.a << " " << c.b;
 }
 
 } // namespace

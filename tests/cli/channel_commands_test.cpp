@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/Serve.h"
 
 #include "support/CliRunner.h"
 #include "support/PracticeBuilder.h"
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <sstream>
 
 namespace quillory::cli {
 namespace {
@@ -216,6 +219,52 @@ TEST(ChannelCommands, ServeRefusesAnUnknownTransferType) {
     const Result serve = runCli({"--settings", settings, "serve"});
     EXPECT_EQ(serve.code, Failure);
     EXPECT_NE(serve.err.find("\"serial\""), std::string::npos) << serve.err;
+}
+
+// serve runs the network share's cycles on this thread, on its schedule, and ends within a poll
+// of being told to stop, whether it waits or cycles.
+TEST(ChannelCommands, ServeNetworkCyclesOnItsScheduleAndStopsPromptly) {
+    using namespace std::chrono_literals;
+    test::PracticeBuilder practice;
+    test::addWorkedExample(practice);
+    const std::string results = practice.root() + "/results";
+    QDir().mkpath(QString::fromStdString(results));
+    const std::string settings =
+        practice.write("TransferType=Network\nNetworkResult=" + results + "\n");
+    ASSERT_EQ(runCli({"--settings", settings, "init-tables"}).code, Success);
+    const auto cycles = [](const std::ostringstream& err) {
+        const std::string text = err.str();
+        std::size_t n = 0;
+        for (auto at = text.find("charts collected"); at != std::string::npos;
+             at = text.find("charts collected", at + 1))
+            ++n;
+        return n;
+    };
+    const auto why = [] { return std::string("SIGTERM"); };
+
+    std::ostringstream err;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(serveNetwork(settings, err, [&] { return cycles(err) < 2; }, why, {50ms, 400ms}),
+              Success);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 450ms);
+    EXPECT_LT(took, 10s);
+    EXPECT_NE(err.str().find("charts collected 3, messages written 3,"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("charts collected 0,"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(" quillory-cli serve: stopping on SIGTERM\n"), std::string::npos)
+        << err.str();
+
+    std::ostringstream waiting;
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(serveNetwork(
+                  settings, waiting,
+                  [&] { return std::chrono::steady_clock::now() - start < 200ms; }, why,
+                  networkCycleSchedule()),
+              Success);
+    took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 1s);
+    EXPECT_EQ(cycles(waiting), 0u) << waiting.str();
 }
 
 } // namespace

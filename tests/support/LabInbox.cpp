@@ -1,33 +1,18 @@
 #include "support/LabInbox.h"
 
 #include "channels/ResultFileName.h"
-
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include "platform/FileSystem.h"
+#include "platform/files/WholeFile.h"
 
 namespace quillory::test {
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::vector<std::string> listHl7Files(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.ends_with(".HL7"))
-                names.push_back(name);
-        }
-        ::closedir(dir);
-    }
+    for (std::string& name : platform::folderEntries(folder))
+        if (name.size() > 4 && name.ends_with(".HL7"))
+            names.push_back(std::move(name));
     return names;
 }
 
@@ -58,8 +43,8 @@ int LabInbox::pickUp() {
     const std::vector<std::string> names = listHl7Files(folder_);
     for (const std::string& name : names) {
         const std::string path = folder_ + "/" + name;
-        take(name, readAll(path));
-        ::unlink(path.c_str());
+        take(name, platform::readWholeFile(path).bytes);
+        platform::removeFile(path);
     }
     return static_cast<int>(names.size());
 }

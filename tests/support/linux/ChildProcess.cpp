@@ -19,7 +19,8 @@ struct ChildProcess::Impl {
     int exitCode = -1;
 };
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           Errors errors)
     : impl_(std::make_unique<Impl>()) {
     int toChild[2], fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
@@ -34,6 +35,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (impl_->pid == 0) {
         ::dup2(toChild[0], STDIN_FILENO);
         ::dup2(fromChild[1], STDOUT_FILENO);
+        if (errors == Errors::WithOutput)
+            ::dup2(fromChild[1], STDERR_FILENO);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -44,10 +47,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 }
 
 ChildProcess::~ChildProcess() {
-    if (!impl_->finished) {
-        ::kill(impl_->pid, SIGKILL);
-        wait();
-    }
+    kill();
     closeInput();
     if (impl_->output >= 0)
         ::close(impl_->output);
@@ -86,6 +86,17 @@ int ChildProcess::wait() {
     impl_->finished = true;
     impl_->exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return impl_->exitCode;
+}
+
+int ChildProcess::kill() {
+    if (!impl_->finished)
+        ::kill(impl_->pid, SIGKILL);
+    return wait();
+}
+
+void ChildProcess::signal(int number) {
+    if (!impl_->finished)
+        ::kill(impl_->pid, number);
 }
 
 } // namespace quillory::test

@@ -62,7 +62,8 @@ struct ChildProcess::Impl {
     int exitCode = -1;
 };
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           Errors errors)
     : impl_(std::make_unique<Impl>()) {
     HANDLE childInput = nullptr, childOutput = nullptr;
     makePipe(childInput, impl_->input, true);
@@ -76,7 +77,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = childInput;
     startup.hStdOutput = childOutput;
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError =
+        errors == Errors::WithOutput ? childOutput : ::GetStdHandle(STD_ERROR_HANDLE);
     const std::wstring application = wide(program);
     // Wine now and then refuses a start with an internal error (1359) while its server is busy
     // starting other processes; a moment later the same start goes through.
@@ -102,10 +104,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 }
 
 ChildProcess::~ChildProcess() {
-    if (!impl_->finished) {
-        ::TerminateProcess(impl_->process.hProcess, 1);
-        wait();
-    }
+    kill();
     closeInput();
     closeHandle(impl_->output);
     closeHandle(impl_->process.hThread);
@@ -142,6 +141,12 @@ int ChildProcess::wait() {
     impl_->finished = true;
     impl_->exitCode = ::GetExitCodeProcess(impl_->process.hProcess, &code) ? int(code) : -1;
     return impl_->exitCode;
+}
+
+int ChildProcess::kill() {
+    if (!impl_->finished)
+        ::TerminateProcess(impl_->process.hProcess, 1);
+    return wait();
 }
 
 } // namespace quillory::test
