@@ -54,8 +54,8 @@ std::string resendReport(const std::vector<std::string>& charts, const CycleSumm
     return text;
 }
 
-void ResendPatients::run(const std::string& transferType) {
-    if (parseTransferType(transferType) != TransferType::Network) {
+void ResendPatients::run(TransferType running) {
+    if (running != TransferType::Network) {
         dialogs_.showMessage(kResendCaption,
                              "Patients are resent only by the Network transfer type.");
         return;

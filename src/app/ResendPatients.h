@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/NetworkShareCycle.h"
+#include "settings/Options.h"
 
 #include <functional>
 #include <string>
@@ -24,8 +25,8 @@ public:
     using Resend = std::function<CycleSummary(const std::vector<std::string>&)>;
     ResendPatients(Dialogs& dialogs, Resend resend)
         : dialogs_(dialogs), resend_(std::move(resend)) {}
-    // transferType is the running channel's.
-    void run(const std::string& transferType);
+    // running is the channel that runs.
+    void run(TransferType running);
 
 private:
     Dialogs& dialogs_;

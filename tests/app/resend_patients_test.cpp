@@ -72,7 +72,7 @@ TEST(ResendPatients, AsksResendsAndTellsWhatWasSent) {
         ResendPatients(dialogs, [&](const std::vector<std::string>& charts) {
             resent = charts;
             return c.summary;
-        }).run(c.type);
+        }).run(parseTransferType(c.type));
         EXPECT_EQ(resent, c.resent);
         ASSERT_FALSE(dialogs.shown.empty());
         EXPECT_EQ(dialogs.shown.back().caption, kResendCaption);

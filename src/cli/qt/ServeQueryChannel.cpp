@@ -27,7 +27,8 @@ std::string describeStart(const ChannelHost& host, const std::string& type) {
             line += ", for " + tcp.allowFrom.text() + " only";
         return line;
     }
-    return "Serial " + platform::serialDevicePath(readOption(settings, option::commPort)) + " 9600 8N1";
+    return "Serial " + platform::serialDevicePath(readOption(settings, option::commPort)) +
+           " 9600 8N1";
 }
 
 std::string describeFailure(ChannelHost::StartResult result, const std::string& type,
