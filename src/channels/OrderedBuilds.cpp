@@ -55,23 +55,34 @@ void OrderedBuilds::buildAhead() {
     }
 }
 
-// The block built, by this thread when the other has not begun it.
+// The block built. While the other thread builds it, this one builds the next block that neither
+// has begun, so that both cores work; otherwise it would only wait, for the other thread is
+// nearly always ahead.
 OrderedBuilds::Block OrderedBuilds::take(std::size_t block) {
     std::unique_lock lock(mutex_);
     taken_ = block;
-    if (unclaimed_ == block) {
-        unclaimed_ = block + 1;
-        lock.unlock();
-        changed_.notify_all();
-        return build(nullptr, block);
-    }
     changed_.notify_all();
-    changed_.wait(lock, [&] { return failure_ || ready_.contains(block); });
-    if (failure_)
-        std::rethrow_exception(failure_);
-    Block built = std::move(ready_.at(block));
-    ready_.erase(block);
-    return built;
+    for (;;) {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        if (const auto it = ready_.find(block); it != ready_.end()) {
+            Block built = std::move(it->second);
+            ready_.erase(it);
+            return built;
+        }
+        if (unclaimed_ < blocks_ && unclaimed_ <= block + kBlocksAhead) {
+            const std::size_t claimed = unclaimed_++;
+            lock.unlock();
+            changed_.notify_all();
+            Block built = build(nullptr, claimed);
+            if (claimed == block)
+                return built;
+            lock.lock();
+            ready_.emplace(claimed, std::move(built));
+            continue;
+        }
+        changed_.wait(lock, [&] { return failure_ || ready_.contains(block); });
+    }
 }
 
 PracticeData::Built& OrderedBuilds::next() {
