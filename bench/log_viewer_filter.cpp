@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/LocalTables.h"
-#include "practice/ErrorReport.h"
+#include "ui/ErrorReport.h"
 #include "viewer/LogViewerWindow.h"
 
 #include <QApplication>
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
             std::vector<quillory::LogRecord> batch;
             for (long i = first; i < std::min(records, first + kBatch); ++i)
                 batch.push_back(record(i));
-            log.AppendLogRecords(batch);
+            log.appendLogRecords(batch);
         }
     }
 

@@ -4,8 +4,8 @@
 #include "log/DbfTransferLog.h"
 #include "log/TransferLogRows.h"
 #include "platform/dbase/LocalTables.h"
-#include "practice/ErrorReport.h"
 #include "report/LogReportPdf.h"
+#include "ui/ErrorReport.h"
 #include "viewer/LogViewerWindow.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     {
         quillory::DbfTransferLog log(path);
         for (long i = 0; i < records; ++i)
-            log.AppendLogRecord("TCP", "192.168.1.20:5001", "192.168.1.20:5001", request(i),
+            log.appendLogRecord("TCP", "192.168.1.20:5001", "192.168.1.20:5001", request(i),
                                 "AA Message Accepted");
     }
 

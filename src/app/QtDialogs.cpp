@@ -103,7 +103,7 @@ std::string errorDisplayText(const std::string& message) {
     return message;
 }
 
-void ApplicationErrorReport::showError(const std::string& message) {
+void QtDialogs::showError(const std::string& message) {
     showApplicationError(message);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/Dialogs.h"
-#include "practice/ErrorReport.h"
+#include "ui/Dialogs.h"
 
 #include <QMessageBox>
 #include <functional>
@@ -18,15 +17,10 @@ public:
     bool askYesNo(const std::string& caption, const std::string& text) override;
     bool askText(const std::string& caption, const std::string& prompt, std::string& text) override;
     SetupOutcome runSetup() override;
+    void showError(const std::string& message) override;
 
     // What shows the Setup dialog; its own boxes go through these dialogs too.
     std::function<SetupOutcome(Dialogs& dialogs)> setupDialog;
-};
-
-// Errors that a window reports without handling them itself.
-class ApplicationErrorReport : public ErrorReport {
-public:
-    void showError(const std::string& message) override;
 };
 
 // The application-wide error display: the message, with a full stop added when its last

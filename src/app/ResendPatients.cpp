@@ -1,7 +1,7 @@
 #include "app/ResendPatients.h"
 
-#include "core/Dialogs.h"
 #include "settings/Options.h"
+#include "ui/Dialogs.h"
 
 namespace quillory {
 

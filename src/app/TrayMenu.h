@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/LogCommands.h"
+#include "startup/LogCommands.h"
 
 #include <QMenu>
 #include <memory>

@@ -51,7 +51,6 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
     loadWindowFonts();
     QtDialogs dialogs;
-    ApplicationErrorReport errors;
     const std::string programPath =
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     InstanceGuard guard(programPath);
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     const platform::Registry registry = platform::Registry::system();
     TrayWindows windows;
     windows.showSplash = [&] {
-        SplashScreen splash(registry, settingsPath, errors);
+        SplashScreen splash(registry, settingsPath, dialogs);
         execModal(splash);
     };
     windows.showAbout = [&] {
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
         return setup::runSetupDialog(settingsPath, registry, boxes);
     };
     windows.showLogViewer = [&] {
-        showLogViewer(DbfTransferLog::pathBeside(settingsPath), errors);
+        showLogViewer(DbfTransferLog::pathBeside(settingsPath), dialogs);
     };
     windows.exportInsurance = [&](Dialogs& boxes) {
         InsuranceExportCommand(settingsPath, boxes).run();

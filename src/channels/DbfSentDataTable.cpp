@@ -21,7 +21,7 @@ void DbfSentDataTable::open() {
     table_ = std::move(table);
 }
 
-// ClearSentData() leaves no table when it cannot open it again (damaged, or held exclusively
+// clearSentData() leaves no table when it cannot open it again (damaged, or held exclusively
 // elsewhere); each later use tries again and reports why it fails.
 dbase::Table& DbfSentDataTable::table() {
     if (!table_)
@@ -82,7 +82,7 @@ void DbfSentDataTable::storeAll(const std::vector<SentMessage>& sent) {
         sentData.appendAll(added);
 }
 
-void DbfSentDataTable::ClearSentData() {
+void DbfSentDataTable::clearSentData() {
     const std::lock_guard lock(mutex_);
     table(); // emptyForGood() needs one open
     dbase::emptyForGood(table_);

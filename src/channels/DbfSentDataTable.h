@@ -25,12 +25,12 @@ public:
     std::optional<std::string> find(const std::string& chart) override;
     // One batch of memo replacements and one batch of appends (see dbase::Table).
     void storeAll(const std::vector<SentMessage>& sent) override;
-    void clear() override { ClearSentData(); }
+    void clear() override { clearSentData(); }
 
     // Empties the table for good (exclusive open, delete all, pack, shared again), so that the
     // next cycle is a first run. Throws when another program holds the table, or when it cannot
     // be opened again; the next use then tries once more.
-    void ClearSentData();
+    void clearSentData();
 
 private:
     void open();

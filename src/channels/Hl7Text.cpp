@@ -24,7 +24,7 @@ std::vector<std::string_view> firstLines(std::string_view text, std::size_t want
 
 } // namespace
 
-void SplitByDelimiter(std::string_view text, char delimiter, StringList& list) {
+void splitByDelimiter(std::string_view text, char delimiter, StringList& list) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t found = text.find(delimiter, pos);
@@ -37,22 +37,22 @@ void SplitByDelimiter(std::string_view text, char delimiter, StringList& list) {
     }
 }
 
-bool SplitHeaderFields(std::string_view message, StringList& list) {
+bool splitHeaderFields(std::string_view message, StringList& list) {
     StringList segments;
-    SplitByDelimiter(message, '\r', segments);
+    splitByDelimiter(message, '\r', segments);
     if (segments.size() < 2)
         return false;
-    SplitByDelimiter(segments[0], '|', list);
-    SplitByDelimiter(segments[1], '|', list);
+    splitByDelimiter(segments[0], '|', list);
+    splitByDelimiter(segments[1], '|', list);
     return true;
 }
 
-bool HasCompleteFrame(std::string_view received) {
+bool hasCompleteFrame(std::string_view received) {
     return received.find(kFrameStart) != std::string_view::npos &&
            received.find(kFrameEnd) != std::string_view::npos;
 }
 
-std::string StripFrame(std::string_view received) {
+std::string stripFrame(std::string_view received) {
     const std::size_t start = received.find(kFrameStart);
     // Without a start byte nothing is dropped in front.
     const std::string_view inside =
@@ -63,7 +63,7 @@ std::string StripFrame(std::string_view received) {
     return std::string(inside.substr(0, end));
 }
 
-std::string ReplyResultText(std::string_view reply) {
+std::string replyResultText(std::string_view reply) {
     const std::vector<std::string_view> lines = firstLines(reply, 2);
     if (lines.size() < 2)
         return {};
@@ -71,7 +71,7 @@ std::string ReplyResultText(std::string_view reply) {
     if (second.size() >= 6 && second.substr(4, 2) == "CA")
         return "Data Sent OK";
     StringList pieces;
-    SplitByDelimiter(second, '|', pieces);
+    splitByDelimiter(second, '|', pieces);
     return pieces.size() >= 4 ? pieces[3] : std::string();
 }
 

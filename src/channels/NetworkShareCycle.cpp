@@ -56,7 +56,7 @@ private:
                summary_.notRead.count == 0 && summary_.notRecorded.count == 0;
     }
     void log(const std::string& request, const std::string& result) {
-        cycle_.log_.AppendLogRecord(transferType_, request_, result_, request, result);
+        cycle_.log_.appendLogRecord(transferType_, request_, result_, request, result);
     }
 
     NetworkShareCycle& cycle_;
@@ -387,7 +387,7 @@ bool NetworkShareCycle::Run::record(const std::vector<SentDataTable::SentMessage
     for (const auto& s : sent)
         records.push_back({transferType_, request_, result_, std::string(s.chart), exportedText});
     try {
-        cycle_.log_.AppendLogRecords(records);
+        cycle_.log_.appendLogRecords(records);
     } catch (const std::exception& e) {
         summary_.notRecorded.add(e.what(), sent.size());
     }

@@ -22,12 +22,12 @@ std::string invalidRequestLogText(std::string_view text) {
 
 FrameAnswer answerFrame(std::string_view received) {
     FrameAnswer answer;
-    std::string request = StripFrame(received);
+    std::string request = stripFrame(received);
     StringList header;
-    if (!SplitHeaderFields(request, header) || header.size() < 9 || header[8] != kQueryType)
+    if (!splitHeaderFields(request, header) || header.size() < 9 || header[8] != kQueryType)
         return answer;
     answer.isQuery = true;
-    answer.logResult = ReplyResultText(request);
+    answer.logResult = replyResultText(request);
     answer.reply = std::move(request);
     return answer;
 }

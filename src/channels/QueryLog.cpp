@@ -50,8 +50,8 @@ void QueryLog::append(std::vector<LogRecord>& records) {
         return;
     const std::string transferType = setting(option::transferType);
     for (LogRecord& r : records)
-        r.transType = transferType;
-    log_.AppendLogRecords(records);
+        r.transferType = transferType;
+    log_.appendLogRecords(records);
 }
 
 } // namespace quillory

@@ -94,7 +94,7 @@ void TcpQueryConnection::stopReading() {
 
 void TcpQueryConnection::finishFrame() {
     done_ = true;
-    if (!HasCompleteFrame(text_.text())) // an end marker without a start byte
+    if (!hasCompleteFrame(text_.text())) // an end marker without a start byte
         return finishInvalid();
     FrameAnswer answer = answerFrame(text_.text());
     stopReading();

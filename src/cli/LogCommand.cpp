@@ -34,7 +34,8 @@ int logCommand(const Invocation& call) {
         header.insert(header.begin(), "LOGTIME");
     printLine(out, header);
     const auto damage = log.forEach([&out, timed](const DbfTransferLog::Entry& e) {
-        std::vector<std::string> fields = {e.transType, e.recPort, e.repPort, e.request, e.result};
+        std::vector<std::string> fields = {e.transferType, e.receivePort, e.replyPort, e.request,
+                                           e.result};
         if (timed)
             fields.insert(fields.begin(), e.logTime);
         printLine(out, fields);

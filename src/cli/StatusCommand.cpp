@@ -49,7 +49,7 @@ LogFacts readLog(const std::string& settingsPath, const std::string& today) {
             ++facts.sentToday;
         else if (failure)
             ++facts.failuresToday;
-        else if (isQueryChannel(e.transType))
+        else if (isQueryChannel(e.transferType))
             ++facts.queriesToday;
     });
     facts.damaged = damage.size();

@@ -1,9 +1,9 @@
 #include "export/InsuranceExportCommand.h"
 #include "platform/files/FileLookup.h"
 
-#include "core/Dialogs.h"
 #include "export/InsuranceExport.h"
 #include "export/InsuranceExportTexts.h"
+#include "ui/Dialogs.h"
 
 #include <exception>
 

@@ -48,7 +48,7 @@ std::string DbfTransferLog::pathBeside(const std::string& settingsPath) {
     return platform::fileBeside(settingsPath, "log.dbf");
 }
 
-void DbfTransferLog::AppendLogRecords(const std::vector<LogRecord>& records) {
+void DbfTransferLog::appendLogRecords(const std::vector<LogRecord>& records) {
     if (records.empty())
         return;
     // All under the lock: deleteAllRecords() replaces the table object, and appends from several
@@ -167,7 +167,8 @@ bool DbfTransferLog::rollOverIfDue(const std::string& month) {
 std::vector<std::string> DbfTransferLog::valuesOf(const LogRecord& r,
                                                   const std::string& logTime) const {
     std::vector<std::string> values(table_->fields().size());
-    const std::string* texts[] = {&r.transType, &r.recPort, &r.repPort, &r.request, &r.result};
+    const std::string* texts[] = {&r.transferType, &r.receivePort, &r.replyPort, &r.request,
+                                  &r.result};
     for (std::size_t i = 0; i < fields_.size(); ++i)
         values[fields_[i]] = *texts[i];
     if (hasLogTime())

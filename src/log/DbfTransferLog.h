@@ -49,7 +49,7 @@ public:
     void setRollStepHook(log_archives::RollStepHook hook) { rollStepHook_ = std::move(hook); }
 
     // One lock and one write for the whole batch (dbase::Table::appendAll).
-    void AppendLogRecords(const std::vector<LogRecord>& records) override;
+    void appendLogRecords(const std::vector<LogRecord>& records) override;
 
     // Empties the table for good: reopened exclusively, every record removed, packed, then opened
     // shared again. Throws when another program holds the table, or when it cannot be opened
@@ -60,7 +60,7 @@ public:
     bool hasLogTime() const { return logTime_ >= 0; }
 
     struct Entry {
-        std::string transType, recPort, repPort, request, result;
+        std::string transferType, receivePort, replyPort, request, result;
         std::string logTime; // "yyyy-mm-dd hh:nn:ss", or empty when the table has no LOGTIME
     };
     // Calls visit for each record in table order; returns the damage found, one text per record

@@ -7,8 +7,8 @@ namespace quillory {
 
 namespace {
 
-bool isQueryChannel(const std::string& transType) {
-    return transType == "TCP" || transType == "Serial";
+bool isQueryChannel(const std::string& transferType) {
+    return transferType == "TCP" || transferType == "Serial";
 }
 
 } // namespace
@@ -16,7 +16,7 @@ bool isQueryChannel(const std::string& transType) {
 bool isFailureRecord(const DbfTransferLog::Entry& e) {
     if (e.result == kExportedResult)
         return false;
-    if (isQueryChannel(e.transType))
+    if (isQueryChannel(e.transferType))
         return e.request.empty() || e.result == kInvalidRequestResult;
     return true;
 }

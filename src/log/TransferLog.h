@@ -8,24 +8,24 @@ namespace quillory {
 
 // The texts of one log record.
 struct LogRecord {
-    std::string transType, recPort, repPort, request, result;
+    std::string transferType, receivePort, replyPort, request, result;
     bool operator==(const LogRecord&) const = default;
 };
 
 // The transfer log as the channels see it. Implementations serialise appends themselves, so
-// AppendLogRecord may be called from any thread.
+// appendLogRecord may be called from any thread.
 class TransferLog {
 public:
     virtual ~TransferLog() = default;
     // Appends one record and writes it to the file at once; texts longer than their field are
     // cut. Throws quillory::Error when the record cannot be written.
-    void AppendLogRecord(const std::string& transType, const std::string& recPort,
-                         const std::string& repPort, const std::string& request,
+    void appendLogRecord(const std::string& transferType, const std::string& receivePort,
+                         const std::string& replyPort, const std::string& request,
                          const std::string& result) {
-        AppendLogRecords({{transType, recPort, repPort, request, result}});
+        appendLogRecords({{transferType, receivePort, replyPort, request, result}});
     }
     // Appends records in one go: all or none of them are in the file afterwards, in this order.
-    virtual void AppendLogRecords(const std::vector<LogRecord>& records) = 0;
+    virtual void appendLogRecords(const std::vector<LogRecord>& records) = 0;
 };
 
 // The logging switch (Logging > On / Off). It decides only whether answered queries are logged;

@@ -40,9 +40,9 @@ struct DetailColumn {
     std::string DbfTransferLog::Entry::*value;
 };
 constexpr std::array<DetailColumn, 5> detailColumns{{
-    {0.000, 1.125, &DbfTransferLog::Entry::transType},
-    {1.156, 1.125, &DbfTransferLog::Entry::recPort},
-    {2.375, 1.125, &DbfTransferLog::Entry::repPort},
+    {0.000, 1.125, &DbfTransferLog::Entry::transferType},
+    {1.156, 1.125, &DbfTransferLog::Entry::receivePort},
+    {2.375, 1.125, &DbfTransferLog::Entry::replyPort},
     {3.500, 2.000, &DbfTransferLog::Entry::result},
     {5.500, 5.000, &DbfTransferLog::Entry::request},
 }};

@@ -40,12 +40,12 @@ inline constexpr OptionKey logMonths{"LogMonths", "24"};
 } // namespace option
 
 inline std::string readOption(const SettingsFile& settings, const OptionKey& key) {
-    return settings.ReadString(option::section, key.name, key.absent);
+    return settings.readString(option::section, key.name, key.absent);
 }
 // For the one reader that takes a key's absence otherwise (Delete reads Logging as empty).
 inline std::string readOption(const SettingsFile& settings, const OptionKey& key,
                               std::string_view absent) {
-    return settings.ReadString(option::section, key.name, absent);
+    return settings.readString(option::section, key.name, absent);
 }
 // A key that must be set. A settings file that another program saves in place (truncated, then
 // written: what editors do over a share) is empty or cut short for a moment, so an empty value is
@@ -54,7 +54,7 @@ std::string readRequiredOption(const SettingsFile& settings, const OptionKey& ke
                                std::chrono::milliseconds patience = std::chrono::seconds(1));
 
 inline void writeOption(SettingsFile& settings, const OptionKey& key, std::string_view value) {
-    settings.WriteString(option::section, key.name, value);
+    settings.writeString(option::section, key.name, value);
 }
 
 // The channel that TransferType names: "Network", "Serial" or "TCP", letter case counting.
@@ -85,10 +85,10 @@ inline void writeLogging(SettingsFile& settings, bool on) {
 }
 
 inline LocalDateTime readLastPullDate(const SettingsFile& settings) {
-    return settings.ReadDateTime(option::section, option::lastPullDate.name, LocalDateTime::zero());
+    return settings.readDateTime(option::section, option::lastPullDate.name, LocalDateTime::zero());
 }
 inline void writeLastPullDate(SettingsFile& settings, LocalDateTime value) {
-    settings.WriteDateTime(option::section, option::lastPullDate.name, value);
+    settings.writeDateTime(option::section, option::lastPullDate.name, value);
 }
 
 } // namespace quillory

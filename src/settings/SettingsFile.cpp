@@ -160,12 +160,12 @@ std::optional<std::string> readValue(const std::string& path, std::string_view s
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 
-std::string SettingsFile::ReadString(std::string_view section, std::string_view key,
+std::string SettingsFile::readString(std::string_view section, std::string_view key,
                                      std::string_view def) const {
     return readValue(path_, section, key).value_or(std::string(def));
 }
 
-void SettingsFile::WriteString(std::string_view section, std::string_view key,
+void SettingsFile::writeString(std::string_view section, std::string_view key,
                                std::string_view value) {
     std::lock_guard lock(writeMutex);
     platform::WholeFileRead file = platform::readWholeFile(path_);
@@ -187,7 +187,7 @@ void SettingsFile::WriteString(std::string_view section, std::string_view key,
     writeCount.fetch_add(1, std::memory_order_release);
 }
 
-LocalDateTime SettingsFile::ReadDateTime(std::string_view section, std::string_view key,
+LocalDateTime SettingsFile::readDateTime(std::string_view section, std::string_view key,
                                          LocalDateTime def) const {
     const std::optional<std::string> text = readValue(path_, section, key);
     if (!text)
@@ -206,9 +206,9 @@ SettingsReadBatch::~SettingsReadBatch() {
     readBatch.copies.clear();
 }
 
-void SettingsFile::WriteDateTime(std::string_view section, std::string_view key,
+void SettingsFile::writeDateTime(std::string_view section, std::string_view key,
                                  LocalDateTime value) {
-    WriteString(section, key, formatSettingsDateTime(value));
+    writeString(section, key, formatSettingsDateTime(value));
 }
 
 } // namespace quillory

@@ -22,17 +22,17 @@ public:
 
     // The value (surrounding blanks removed, cut to 2047 characters), or def when the key, the
     // section or the file is absent. Section and key names ignore letter case.
-    std::string ReadString(std::string_view section, std::string_view key,
+    std::string readString(std::string_view section, std::string_view key,
                            std::string_view def) const;
     // Throws quillory::Error("Unable to write to <path>") when the file cannot be written, and
     // Error without touching the file when the value holds a line break (CR or LF).
-    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
 
     // The value read as a date-time (see parseSettingsDateTime); def when absent, zero when the
     // text cannot be read.
-    LocalDateTime ReadDateTime(std::string_view section, std::string_view key,
+    LocalDateTime readDateTime(std::string_view section, std::string_view key,
                                LocalDateTime def) const;
-    void WriteDateTime(std::string_view section, std::string_view key, LocalDateTime value);
+    void writeDateTime(std::string_view section, std::string_view key, LocalDateTime value);
 
 private:
     std::string path_;

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "core/Dialogs.h"
+// <string> before the standard headers that the settings bring in: moc's parser stops at
+// <concepts> otherwise.
+#include <string>
+
 #include "setup/SetupChecks.h"
 #include "setup/SetupOpening.h"
 #include "setup/StoredText.h"
+#include "ui/Dialogs.h"
 
 #include <QDialog>
-#include <string>
 #include <vector>
 
 class QAbstractButton;

@@ -1,7 +1,7 @@
 #include "shell/InstanceGuard.h"
 
-#include "core/Dialogs.h"
 #include "core/Error.h"
+#include "ui/Dialogs.h"
 
 #include <QFile>
 #include <QLocalServer>

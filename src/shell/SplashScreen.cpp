@@ -1,11 +1,11 @@
 #include "shell/SplashScreen.h"
 
-#include "practice/ErrorReport.h"
 #include "settings/Options.h"
 #include "shell/SetupVersion.h"
 #include "shell/SplashKeys.h"
 #include "shell/SplashLayout.h"
 #include "shell/SplashPanel.h"
+#include "ui/ErrorReport.h"
 
 #include <QKeyEvent>
 #include <exception>

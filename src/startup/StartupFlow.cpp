@@ -2,8 +2,8 @@
 
 #include "channels/ChannelHost.h"
 #include "channels/DbfSentDataTable.h"
-#include "log/LogCommands.h"
 #include "settings/Options.h"
+#include "startup/LogCommands.h"
 #include "startup/StartupTexts.h"
 
 namespace quillory::startup {
@@ -93,7 +93,7 @@ void StartupFlow::storeChoices(const SetupOutcome& outcome) {
     writeOption(settings, option::commPort, c.commPort);
     writeOption(settings, option::dataPath, c.dataPath);
     if (outcome.oldDataPath != c.dataPath) {
-        host_->sentData().ClearSentData();
+        host_->sentData().clearSentData();
         writeLastPullDate(settings, LocalDateTime::zero());
     }
     writeOption(

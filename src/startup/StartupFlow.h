@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Dialogs.h"
 #include "platform/registry/Registry.h"
 #include "startup/StartupChecks.h"
+#include "ui/Dialogs.h"
 
 #include <memory>
 #include <string>

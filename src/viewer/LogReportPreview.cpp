@@ -1,9 +1,9 @@
 #include "viewer/LogReportPreview.h"
 
 #include "log/TransferLogRows.h"
-#include "practice/ErrorReport.h"
 #include "report/LogReport.h"
 #include "shell/ModalDialog.h"
+#include "ui/ErrorReport.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>

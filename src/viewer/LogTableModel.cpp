@@ -25,9 +25,9 @@ void LogTableModel::showRows(TransferLogRows rows) {
 void LogTableModel::chooseColumns() {
     static const Column time{"Time", 19, &DbfTransferLog::Entry::logTime};
     static const Column columns[] = {
-        {"Transport Type", 12, &DbfTransferLog::Entry::transType},
-        {"Receive Port", 25, &DbfTransferLog::Entry::recPort},
-        {"Response Port", 25, &DbfTransferLog::Entry::repPort},
+        {"Transport Type", 12, &DbfTransferLog::Entry::transferType},
+        {"Receive Port", 25, &DbfTransferLog::Entry::receivePort},
+        {"Response Port", 25, &DbfTransferLog::Entry::replyPort},
         {"Result", 40, &DbfTransferLog::Entry::result},
         {"Request", 40, &DbfTransferLog::Entry::request},
     };

@@ -13,8 +13,8 @@ namespace quillory {
 
 void PrintTo(const LogRecord& record, std::ostream* out) {
     constexpr std::size_t kShown = 80;
-    *out << "{" << record.transType << ", " << record.recPort << ", " << record.repPort << ", "
-         << ::testing::PrintToString(record.request.substr(0, kShown));
+    *out << "{" << record.transferType << ", " << record.receivePort << ", " << record.replyPort
+         << ", " << ::testing::PrintToString(record.request.substr(0, kShown));
     if (record.request.size() > kShown)
         *out << "... (" << record.request.size() << " bytes)";
     *out << ", " << record.result << "}";

@@ -22,7 +22,7 @@ namespace quillory::test {
 // Keeps the records in memory; can be told to refuse appends.
 class FakeTransferLog : public TransferLog {
 public:
-    void AppendLogRecords(const std::vector<LogRecord>& records) override {
+    void appendLogRecords(const std::vector<LogRecord>& records) override {
         std::lock_guard lock(mutex_);
         if (failing_)
             throw Error("log.dbf is locked");

@@ -9,7 +9,7 @@ namespace {
 
 using test::kQuery;
 
-TEST(SplitByDelimiter, GivesThePiecesBehindWhatTheListHolds) {
+TEST(splitByDelimiter, GivesThePiecesBehindWhatTheListHolds) {
     const struct {
         std::string text;
         StringList pieces;
@@ -20,16 +20,16 @@ TEST(SplitByDelimiter, GivesThePiecesBehindWhatTheListHolds) {
     };
     for (const auto& c : cases) {
         StringList list{"kept"};
-        SplitByDelimiter(c.text, ',', list);
+        splitByDelimiter(c.text, ',', list);
         StringList expected{"kept"};
         expected.insert(expected.end(), c.pieces.begin(), c.pieces.end());
         EXPECT_EQ(list, expected) << "text: " << c.text;
     }
 }
 
-TEST(SplitHeaderFields, PutsMessageTypeAtEightAndSecondSegmentBehindTheFirst) {
+TEST(splitHeaderFields, PutsMessageTypeAtEightAndSecondSegmentBehindTheFirst) {
     StringList list{"kept"};
-    ASSERT_TRUE(SplitHeaderFields(kQuery, list));
+    ASSERT_TRUE(splitHeaderFields(kQuery, list));
     ASSERT_EQ(list.size(), 1u + 12u + 10u);
     EXPECT_EQ(list[1 + 8], "QRY^Q01");
     EXPECT_EQ(list[1 + 11], "2.3.1");
@@ -37,11 +37,11 @@ TEST(SplitHeaderFields, PutsMessageTypeAtEightAndSecondSegmentBehindTheFirst) {
     EXPECT_EQ(list.back(), "DEM");
 }
 
-TEST(SplitHeaderFields, RefusesFewerThanTwoSegmentsAndLeavesTheListAlone) {
+TEST(splitHeaderFields, RefusesFewerThanTwoSegmentsAndLeavesTheListAlone) {
     for (const std::string text : {"", "MSH|^~\\&|A|B|C|D|E||QRY^Q01|1|P|2.3.1",
                                    "MSH|^~\\&|A|B|C|D|E||QRY^Q01|1|P|2.3.1\r"}) {
         StringList list{"kept"};
-        EXPECT_FALSE(SplitHeaderFields(text, list)) << text;
+        EXPECT_FALSE(splitHeaderFields(text, list)) << text;
         EXPECT_EQ(list, StringList{"kept"});
     }
 }
@@ -62,12 +62,12 @@ TEST(Frame, CompletenessAndContents) {
         {"", false, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HasCompleteFrame(c.received), c.complete) << c.received;
-        EXPECT_EQ(StripFrame(c.received), c.stripped) << c.received;
+        EXPECT_EQ(hasCompleteFrame(c.received), c.complete) << c.received;
+        EXPECT_EQ(stripFrame(c.received), c.stripped) << c.received;
     }
 }
 
-TEST(ReplyResultText, ReadsTheSecondLine) {
+TEST(replyResultText, ReadsTheSecondLine) {
     const struct {
         std::string reply;
         std::string result;
@@ -84,7 +84,7 @@ TEST(ReplyResultText, ReadsTheSecondLine) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReplyResultText(c.reply), c.result) << c.reply;
+        EXPECT_EQ(replyResultText(c.reply), c.result) << c.reply;
 }
 
 } // namespace

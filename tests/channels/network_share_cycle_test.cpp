@@ -86,7 +86,7 @@ protected:
     }
 
     LocalDateTime lastPull() const {
-        return SettingsFile(settings).ReadDateTime("Options", "Last Pull Date",
+        return SettingsFile(settings).readDateTime("Options", "Last Pull Date",
                                                    LocalDateTime::zero());
     }
 
@@ -110,9 +110,9 @@ TEST_F(NetworkShareCycleTest, FirstRunWritesEveryMessageIntoOneFile) {
     EXPECT_EQ(file, *sent->find("AAA") + *sent->find("BBB") + *sent->find("CCC"));
     const auto entries = logEntries();
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[1].transType, "Network");
-    EXPECT_EQ(entries[1].recPort, "req");
-    EXPECT_EQ(entries[1].repPort, resultDir());
+    EXPECT_EQ(entries[1].transferType, "Network");
+    EXPECT_EQ(entries[1].receivePort, "req");
+    EXPECT_EQ(entries[1].replyPort, resultDir());
     EXPECT_EQ(entries[1].request, "BBB");
     EXPECT_EQ(entries[1].result, "Demographics Exported Successfully");
     EXPECT_EQ(lastPull(), firstPull);
@@ -128,7 +128,7 @@ TEST_F(NetworkShareCycleTest, LaterRunsWriteOnlyChangedChartsIntoTheirOwnFiles) 
     addPatient("BBB", "2 NEW RD", {2020, 1, 1, 9});
     addPatient("CCC", "9 PINE CT");
     write();
-    SettingsFile(settings).WriteDateTime("Options", "Last Pull Date", firstPull);
+    SettingsFile(settings).writeDateTime("Options", "Last Pull Date", firstPull);
 
     const CycleSummary summary = runAt(secondPull);
     EXPECT_EQ(summary.collected, 2u);
@@ -205,7 +205,7 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
         SCOPED_TRACE(c.name);
         log->deleteAllRecords();
         sent->clear();
-        SettingsFile(settings).WriteDateTime("Options", "Last Pull Date", LocalDateTime::zero());
+        SettingsFile(settings).writeDateTime("Options", "Last Pull Date", LocalDateTime::zero());
         if (!c.firstRun)
             sent->store("seed", "x");
         if (!c.spoil()) {
@@ -408,7 +408,7 @@ TEST_F(NetworkShareCycleTest, ClockSkewAndStepsBackLoseNoEdit) {
         addPatient("CCC", "9 PINE CT");
         practice.writeTables();
         sent->clear();
-        SettingsFile(settings).WriteDateTime("Options", "Last Pull Date", LocalDateTime::zero());
+        SettingsFile(settings).writeDateTime("Options", "Last Pull Date", LocalDateTime::zero());
         test::LabInbox lab(resultDir());
         ASSERT_EQ(runAt({2019, 6, 1}).written, 3u);
         lab.pickUp();
@@ -444,7 +444,7 @@ TEST_F(NetworkShareCycleTest, DataPathChangedMidCycleEndsItAndTheNextCycleReadsT
     int asked = 0;
     const CycleSummary summary = runAt(firstPull, [&] {
         if (++asked == 3 + 2) // three selected rows, then before the second chart
-            SettingsFile(settings).WriteString("Options", "DataPath", other.folder());
+            SettingsFile(settings).writeString("Options", "DataPath", other.folder());
         return true;
     });
     EXPECT_TRUE(summary.halted);
@@ -645,13 +645,13 @@ TEST(DbfTablesEmptied, ATableThatCannotBeOpenedAgainFailsEachUseUntilRepaired) {
              dbase::createLogTable(folder + "/log.dbf");
              auto log = std::make_shared<DbfTransferLog>(folder + "/log.dbf");
              return Operations{[log] { log->deleteAllRecords(); },
-                               [log] { log->AppendLogRecord("Network", "req", "res", "A", "ok"); }};
+                               [log] { log->appendLogRecord("Network", "req", "res", "A", "ok"); }};
          }},
         {"ZAVPatData.fpt", 6,
          [](const std::string& folder) {
              dbase::createSentDataTable(folder + "/ZAVPatData.dbf");
              auto sent = std::make_shared<DbfSentDataTable>(folder + "/ZAVPatData.dbf");
-             return Operations{[sent] { sent->ClearSentData(); },
+             return Operations{[sent] { sent->clearSentData(); },
                                [sent] { sent->store("AAA", "A"); }};
          }},
     };

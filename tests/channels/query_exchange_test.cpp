@@ -42,7 +42,7 @@ TEST(AnswerFrame, OnlyAWellFormedQueryIsAnswered) {
         EXPECT_EQ(answer.isQuery, c.isQuery) << c.name;
         EXPECT_EQ(answer.logResult, c.result) << c.name;
         if (c.isQuery)
-            EXPECT_EQ(answer.reply, StripFrame(c.received)) << c.name;
+            EXPECT_EQ(answer.reply, stripFrame(c.received)) << c.name;
         else
             EXPECT_EQ(answer.reply, "") << c.name;
     }

@@ -116,8 +116,8 @@ TEST_F(SerialQueryHandlerTest, OverlongNoiseIsDroppedAndLogged) {
     ASSERT_TRUE(pumpUntil([&] { return !log.records().empty(); }, 10s));
     const std::vector<LogRecord> records = log.records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].recPort, pty_.channelPath());
-    EXPECT_EQ(records[0].repPort, pty_.channelPath());
+    EXPECT_EQ(records[0].receivePort, pty_.channelPath());
+    EXPECT_EQ(records[0].replyPort, pty_.channelPath());
     EXPECT_EQ(records[0].result, kInvalidRequest);
     EXPECT_GT(receivedBytesNote(records[0].request).value_or(0), kMaxRequestBytes);
     EXPECT_TRUE(records[0].request.substr(0, kMaxLoggedInvalidBytes) ==

@@ -327,13 +327,13 @@ TEST_F(TcpQueryChannelTest, FailedLogAppendSendsNothingAndKeepsListening) {
     settings_.write("TransferType=Changed\n"); // read when the record is written
     EXPECT_EQ(exchange(channel->port(), {framed(kQuery)}), kReply);
     ASSERT_EQ(log.records().size(), 1u);
-    EXPECT_EQ(log.records()[0].transType, "Changed");
+    EXPECT_EQ(log.records()[0].transferType, "Changed");
 }
 
 // Holds its first append until released, and counts the appends.
 class GatedLog : public FakeTransferLog {
 public:
-    void AppendLogRecords(const std::vector<quillory::LogRecord>& records) override {
+    void appendLogRecords(const std::vector<quillory::LogRecord>& records) override {
         std::unique_lock lock(mutex_);
         if (calls_++ == 0) {
             entered_ = true;
@@ -341,7 +341,7 @@ public:
             changed_.wait(lock, [this] { return released_; });
         }
         lock.unlock();
-        FakeTransferLog::AppendLogRecords(records);
+        FakeTransferLog::appendLogRecords(records);
     }
     bool waitUntilEntered() {
         std::unique_lock lock(mutex_);

@@ -90,7 +90,7 @@ TEST(ChannelCommands, LogPrintsAHeaderAndEscapesWhatWouldBreakALine) {
         dbase::createTable(logPath, dbase::Format::DBase4, c.fields);
         const FixedClock clock({2024, 5, 6, 7, 8, 9, 500});
         DbfTransferLog(logPath, clock)
-            .AppendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000",
+            .appendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000",
                              "MSH|^~\\&|LAB\rQRD|1\tx\x1b[2J\n        ", "a\\tb");
 
         const Result log = runCli({"--settings", settings, "log"});
@@ -116,9 +116,9 @@ TEST(ChannelCommands, LogMonthReadsThatMonthsArchive) {
     FixedClock clock({2026, 11, 30, 7, 8, 9, 0});
     DbfTransferLog log(logPath, clock);
     log.rollOverMonthly(24);
-    log.AppendLogRecord("TCP", "a", "a", "QRY", "november");
+    log.appendLogRecord("TCP", "a", "a", "QRY", "november");
     clock.set({2026, 12, 1, 7, 8, 9, 0});
-    log.AppendLogRecord("TCP", "a", "a", "QRY", "december");
+    log.appendLogRecord("TCP", "a", "a", "QRY", "december");
 
     struct Case {
         std::vector<std::string> args;

@@ -40,7 +40,7 @@ TEST(ExportInsuranceCommand, CreatesTheDirectoryWritesTheFileAndSaysWhere) {
     EXPECT_EQ(bytes.substr(0, 15), "BC01           ");
     EXPECT_EQ(bytes.substr(162, 10), "0001234567");
 
-    SettingsFile(settings).WriteString("Options", "DataPath", "");
+    SettingsFile(settings).writeString("Options", "DataPath", "");
     const test::CliResult failed = runCli({"--settings", settings, "export-insurance", dir});
     EXPECT_EQ(failed.code, Failure);
     EXPECT_EQ(failed.out, "");
@@ -169,7 +169,7 @@ TEST(ReportCommand, ThePdfShowsEveryRecordUnderTheHeaderOnNumberedPages) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         std::size_t at = 0;
         for (const DbfTransferLog::Entry& e : records) {
-            const std::string* values[] = {&e.transType, &e.recPort, &e.repPort, &e.result,
+            const std::string* values[] = {&e.transferType, &e.receivePort, &e.replyPort, &e.result,
                                            &e.request};
             const std::string value = withoutBlanks(*values[c]);
             at = columns[c].find(value, at);

@@ -16,7 +16,7 @@ inline DbfTransferLog::Entry appendedEntry(const std::string& tag, int i) {
 }
 
 inline void appendEntry(DbfTransferLog& log, const DbfTransferLog::Entry& e) {
-    log.AppendLogRecord(e.transType, e.recPort, e.repPort, e.request, e.result);
+    log.appendLogRecord(e.transferType, e.receivePort, e.replyPort, e.request, e.result);
 }
 
 } // namespace quillory::test

@@ -29,7 +29,7 @@ std::vector<std::string> resultsOf(const std::string& path) {
 }
 
 void append(DbfTransferLog& log, const std::string& result) {
-    log.AppendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY " + result, result);
+    log.appendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY " + result, result);
 }
 
 struct Folder {

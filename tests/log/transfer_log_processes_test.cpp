@@ -40,16 +40,16 @@ TEST(TransferLogProcesses, WritersInThreeProcessesLoseNoRecord) {
 
     std::map<std::string, int> next; // per writer, the number of its next record
     const std::vector<std::string> damage = log.forEach([&](const DbfTransferLog::Entry& e) {
-        const std::size_t space = e.recPort.find(' ');
-        ASSERT_NE(space, std::string::npos) << e.recPort;
-        const std::string tag = e.recPort.substr(0, space);
+        const std::size_t space = e.receivePort.find(' ');
+        ASSERT_NE(space, std::string::npos) << e.receivePort;
+        const std::string tag = e.receivePort.substr(0, space);
         DbfTransferLog::Entry expected = test::appendedEntry(tag, next[tag]++);
         expected.logTime = e.logTime;
-        EXPECT_EQ(e.transType, expected.transType) << e.recPort;
-        EXPECT_EQ(e.repPort, expected.repPort) << e.recPort;
-        EXPECT_EQ(e.request, expected.request) << e.recPort;
-        EXPECT_EQ(e.result, expected.result) << e.recPort;
-        EXPECT_EQ(e.logTime.size(), 19u) << e.recPort;
+        EXPECT_EQ(e.transferType, expected.transferType) << e.receivePort;
+        EXPECT_EQ(e.replyPort, expected.replyPort) << e.receivePort;
+        EXPECT_EQ(e.request, expected.request) << e.receivePort;
+        EXPECT_EQ(e.result, expected.result) << e.receivePort;
+        EXPECT_EQ(e.logTime.size(), 19u) << e.receivePort;
     });
     EXPECT_TRUE(damage.empty()) << damage.front();
     EXPECT_EQ(next,

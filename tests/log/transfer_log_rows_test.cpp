@@ -43,7 +43,7 @@ TEST_F(TransferLogRowsTest, ListsTheRecordsWhenMadeAndReadsEachWhenAskedFor) {
 
     DbfTransferLog log(path());
     TransferLogRows rows(log);
-    log.AppendLogRecord("TCP", "late", "late", "late", "late"); // shows the next time
+    log.appendLogRecord("TCP", "late", "late", "late", "late"); // shows the next time
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_FALSE(rows.hasLogTime());
     struct Shown {
@@ -51,7 +51,7 @@ TEST_F(TransferLogRowsTest, ListsTheRecordsWhenMadeAndReadsEachWhenAskedFor) {
     };
     for (const Shown s : {Shown{3, 4}, Shown{0, 0}, Shown{1, 2}, Shown{0, 0}}) { // any order
         const Entry& e = rows.at(s.row);
-        EXPECT_EQ(e.recPort, written[s.record].recPort);
+        EXPECT_EQ(e.receivePort, written[s.record].receivePort);
         EXPECT_EQ(e.request, written[s.record].request);
         EXPECT_EQ(e.result, written[s.record].result);
         EXPECT_EQ(e.logTime, "");

@@ -39,11 +39,11 @@ TEST(TransferLogTime, EachAppendCarriesTheTimeWhenTheTableHasLOGTIME) {
         FixedClock clock({2024, 2, 29, 23, 59, 58, 999});
         DbfTransferLog log(file.path, clock);
         EXPECT_EQ(log.hasLogTime(), !c.times.empty());
-        log.AppendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY", "first");
+        log.appendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY", "first");
         clock.set({2024, 3, 1, 0, 0, 0, 0});
-        log.AppendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY", "second");
+        log.appendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY", "second");
         clock.set({2024, 3, 1, 0, 0, 1, 0});
-        log.AppendLogRecords({{"Network", "req", "res", "AAA", "third"},
+        log.appendLogRecords({{"Network", "req", "res", "AAA", "third"},
                               {"Network", "req", "res", "BBB", "fourth"}});
 
         std::vector<std::string> results, times;
@@ -74,14 +74,14 @@ TEST(TransferLogTime, AppendsFromSeveralThreadsSurviveDeletes) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&log, t] {
             for (int i = 0; i < kEach; ++i)
-                log.AppendLogRecord("TCP", "thread " + std::to_string(t), "", "QRY",
+                log.appendLogRecord("TCP", "thread " + std::to_string(t), "", "QRY",
                                     std::to_string(i));
         });
     for (int d = 0; d < 5; ++d)
         log.deleteAllRecords();
     for (std::thread& thread : threads)
         thread.join();
-    log.AppendLogRecord("Network", "", "", "CHART", "last");
+    log.appendLogRecord("Network", "", "", "CHART", "last");
 
     std::size_t records = 0;
     const auto damage = log.forEach([&records](const DbfTransferLog::Entry& e) {

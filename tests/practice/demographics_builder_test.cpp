@@ -245,11 +245,11 @@ TEST_F(DemographicsBuilder, DataPathChangedWhileOpenServesOnlyTheOpenPractice) {
     for (const Case& c : cases) {
         PracticeData data(settings, clock, controlIds);
         ASSERT_TRUE(data.buildMessage("SMIJA000").ok()) << c.name;
-        SettingsFile(settings).WriteString("Options", "DataPath", c.dataPath);
+        SettingsFile(settings).writeString("Options", "DataPath", c.dataPath);
         const PracticeData::Built built = data.buildMessage("SMIJA000");
         EXPECT_EQ(built.outcome, c.outcome) << c.name << ": " << built.text;
         EXPECT_EQ(built.text.rfind(c.text, 0), 0u) << c.name << ": " << built.text;
-        SettingsFile(settings).WriteString("Options", "DataPath", practice.folder());
+        SettingsFile(settings).writeString("Options", "DataPath", practice.folder());
     }
 }
 

@@ -6,10 +6,10 @@
 #include "cli/DemoPractice.h"
 #include "cli/MedisoftSchema.h"
 #include "log/DbfTransferLog.h"
-#include "log/LogCommands.h"
 #include "platform/ads/AdtWriter.h"
 #include "platform/dbase/LocalTables.h"
 #include "settings/Options.h"
+#include "startup/LogCommands.h"
 #include "startup/StartupTexts.h"
 #include "support/ScriptedDialogs.h"
 
@@ -323,7 +323,7 @@ TEST(StartupFlow, ApplyStoresEveryChoiceAndAnotherPracticeStartsAFirstRun) {
         sent.store("OLD", "x");
     }
     SettingsFile(install.settingsPath())
-        .WriteDateTime("Options", "Last Pull Date", {2020, 1, 1, 8, 0, 0, 0});
+        .writeDateTime("Options", "Last Pull Date", {2020, 1, 1, 8, 0, 0, 0});
     install.writeSettings("TransferType=Network\nDataPath=\nLast Pull Date=2020-01-01 08:00:00\n");
     StartupRun run(install, {}, {applied(install, "Network", other)});
     ASSERT_TRUE(run.started);

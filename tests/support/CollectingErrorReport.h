@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice/ErrorReport.h"
+#include "ui/ErrorReport.h"
 
 #include <string>
 #include <vector>

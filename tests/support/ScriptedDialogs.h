@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <deque>
 #include <string>
@@ -18,6 +18,8 @@ public:
     void showMessage(const std::string& caption, const std::string& text) override {
         shown.push_back({caption, text});
     }
+    // An error box: no caption of its own, so an empty one here.
+    void showError(const std::string& message) override { shown.push_back({"", message}); }
     bool askYesNo(const std::string& caption, const std::string& text) override {
         shown.push_back({caption, text});
         if (answers.empty())

@@ -16,9 +16,9 @@ void appendTestRecords(const std::string& path, const std::vector<DbfTransferLog
     const int logTime = table.fieldIndex(dbase::kLogTimeField);
     for (const DbfTransferLog::Entry& e : entries) {
         std::vector<std::string> values(table.fields().size());
-        values[table.requireField("TRANSTYPE")] = e.transType;
-        values[table.requireField("RECPORT")] = e.recPort;
-        values[table.requireField("REPPORT")] = e.repPort;
+        values[table.requireField("TRANSTYPE")] = e.transferType;
+        values[table.requireField("RECPORT")] = e.receivePort;
+        values[table.requireField("REPPORT")] = e.replyPort;
         values[table.requireField("REQUEST")] = e.request;
         values[table.requireField("RESULT")] = e.result;
         if (logTime >= 0)

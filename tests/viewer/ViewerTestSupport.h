@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/DbfTransferLog.h"
-#include "practice/ErrorReport.h"
+#include "ui/ErrorReport.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -4,7 +4,7 @@
 
 #include "log/DbfTransferLog.h"
 #include "log/LogArchives.h"
-#include "log/LogCommands.h"
+#include "startup/LogCommands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestLogs.h"
 

@@ -46,7 +46,7 @@ TEST(LogArchiveReader, DbfreadReadsEveryRecordWithItsMemo) {
     std::string expected;
     for (int i = 0; i < 3; ++i) {
         const DbfTransferLog::Entry e = test::appendedEntry("november", i);
-        expected += e.recPort + " " + std::to_string(e.request.size()) + "\n";
+        expected += e.receivePort + " " + std::to_string(e.request.size()) + "\n";
     }
     EXPECT_EQ(output, expected);
 }

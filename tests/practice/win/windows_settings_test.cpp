@@ -31,8 +31,8 @@ TEST(WindowsSettings, CrlfFileWithADriveLetterReadsAsWritten) {
     std::ofstream(settings, std::ios::binary)
         << "; Quillory\r\n[Options]\r\nDataPath=C:\\Medisoft\\Data\r\nTransferType=Network\r\n";
     const SettingsFile file(settings);
-    EXPECT_EQ(file.ReadString("Options", "DataPath", ""), "C:\\Medisoft\\Data");
-    EXPECT_EQ(file.ReadString("Options", "TransferType", ""), "Network");
+    EXPECT_EQ(file.readString("Options", "DataPath", ""), "C:\\Medisoft\\Data");
+    EXPECT_EQ(file.readString("Options", "TransferType", ""), "Network");
 }
 
 TEST(WindowsSettings, DataPathWithDriveLetterNamesThePracticeWithOrWithoutTrailingBackslash) {
@@ -49,7 +49,7 @@ TEST(WindowsSettings, DataPathWithDriveLetterNamesThePracticeWithOrWithoutTraili
         const std::string settings = practice.root() + "\\crlf.NFO";
         std::ofstream(settings, std::ios::binary)
             << "[Options]\r\nDataPath=" << dataPath << "\r\nCasePullBy=CaseByDateMod\r\n";
-        EXPECT_EQ(SettingsFile(settings).ReadString("Options", "DataPath", ""), dataPath);
+        EXPECT_EQ(SettingsFile(settings).readString("Options", "DataPath", ""), dataPath);
         EXPECT_EQ(messageBody(settings, "SMIJA000"), expected);
     }
 }

@@ -19,7 +19,7 @@ TEST_F(SettingsFileTest, WriteKeepsPermissions) {
     put("[Options]\nLogging=1\n");
     fs::permissions(path(), fs::perms(0640));
 
-    SettingsFile(path()).WriteString("Options", "Logging", "0");
+    SettingsFile(path()).writeString("Options", "Logging", "0");
 
     EXPECT_EQ(bytes(), "[Options]\nLogging=0\n");
     EXPECT_EQ(fs::status(path()).permissions(), fs::perms(0640));
@@ -30,10 +30,10 @@ TEST_F(SettingsFileTest, WriteFollowsASymbolicLink) {
     std::ofstream(real) << "[Options]\nLogging=1\n";
     fs::create_symlink(real, path());
 
-    SettingsFile(path()).WriteString("Options", "Logging", "0");
+    SettingsFile(path()).writeString("Options", "Logging", "0");
 
     EXPECT_TRUE(fs::is_symlink(path()));
-    EXPECT_EQ(SettingsFile(real).ReadString("Options", "Logging", ""), "0");
+    EXPECT_EQ(SettingsFile(real).readString("Options", "Logging", ""), "0");
 }
 
 } // namespace

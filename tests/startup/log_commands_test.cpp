@@ -1,9 +1,9 @@
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
-#include "log/LogCommands.h"
 #include "platform/dbase/LocalTables.h"
 #include "platform/dbase/Table.h"
 #include "settings/SettingsFile.h"
+#include "startup/LogCommands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -29,7 +29,7 @@ protected:
         dbase::createLogTable(DbfTransferLog::pathBeside(settings));
         log = std::make_unique<DbfTransferLog>(DbfTransferLog::pathBeside(settings));
         commands = std::make_unique<LogCommands>(settings, *log, logging, menu, dialogs);
-        log->AppendLogRecord("Network", "in", "out", "CHART1",
+        log->appendLogRecord("Network", "in", "out", "CHART1",
                              "Demographics Exported Successfully");
     }
     std::size_t records() {
@@ -37,7 +37,7 @@ protected:
         log->forEach([&n](const DbfTransferLog::Entry&) { ++n; });
         return n;
     }
-    std::string setting() { return SettingsFile(settings).ReadString("Options", "Logging", "?"); }
+    std::string setting() { return SettingsFile(settings).readString("Options", "Logging", "?"); }
 
     test::TempFolder dir;
     std::string settings;
@@ -56,7 +56,7 @@ TEST_F(LogCommandsTest, SwitchFollowsTheSettingAndWritesIt) {
     for (const Case& c : {Case{nullptr, true}, Case{"1", true}, Case{"0", false},
                           Case{"yes", false}, Case{"", false}}) {
         if (c.stored)
-            SettingsFile(settings).WriteString("Options", "Logging", c.stored);
+            SettingsFile(settings).writeString("Options", "Logging", c.stored);
         commands->applyStartupSetting();
         EXPECT_EQ(logging.isOn(), c.on) << (c.stored ? c.stored : "absent");
         EXPECT_EQ(menu.onChecked, c.on);
@@ -79,7 +79,7 @@ TEST_F(LogCommandsTest, DeleteEmptiesTheLogAndReenablesOnOnlyForAKnownSetting) {
     for (const Case& c :
          {Case{nullptr, false}, Case{"1", true}, Case{"0", true}, Case{"x", false}}) {
         if (c.stored)
-            SettingsFile(settings).WriteString("Options", "Logging", c.stored);
+            SettingsFile(settings).writeString("Options", "Logging", c.stored);
         dialogs.shown.clear();
         commands->deleteLog(); // Yes to the question
         EXPECT_EQ(records(), 0u);
@@ -89,7 +89,7 @@ TEST_F(LogCommandsTest, DeleteEmptiesTheLogAndReenablesOnOnlyForAKnownSetting) {
         EXPECT_EQ(dialogs.shown[1].text, "Log Deleted!");
         EXPECT_FALSE(commands->logBusy);
     }
-    log->AppendLogRecord("TCP", "a", "b", "c", std::string(300, 'r'));
+    log->appendLogRecord("TCP", "a", "b", "c", std::string(300, 'r'));
     std::string result;
     log->forEach([&result](const DbfTransferLog::Entry& e) { result = e.result; });
     EXPECT_EQ(result, std::string(254, 'r'));
@@ -97,7 +97,7 @@ TEST_F(LogCommandsTest, DeleteEmptiesTheLogAndReenablesOnOnlyForAKnownSetting) {
 
 // One click must not destroy the audit trail: Delete asks first, with the number of records.
 TEST_F(LogCommandsTest, DeleteAsksFirstAndNoChangesNothing) {
-    log->AppendLogRecord("TCP", "a", "b", "c", "second");
+    log->appendLogRecord("TCP", "a", "b", "c", "second");
     struct Case {
         bool yes;
         std::size_t recordsAfter;
@@ -107,7 +107,7 @@ TEST_F(LogCommandsTest, DeleteAsksFirstAndNoChangesNothing) {
          {Case{false, 2, {"Delete all 2 records of the transfer log?"}},
           Case{true, 0, {"Delete all 2 records of the transfer log?", "Log Deleted!"}},
           Case{true, 0, {"Delete all 0 records of the transfer log?", "Log Deleted!"}}}) {
-        SettingsFile(settings).WriteString("Options", "Logging", "1");
+        SettingsFile(settings).writeString("Options", "Logging", "1");
         dialogs.shown.clear();
         dialogs.answers = {c.yes};
         commands->deleteLog();
@@ -132,7 +132,7 @@ TEST_F(LogCommandsTest, DeleteWhileBusyOnlyClearsTheFlag) {
 }
 
 TEST_F(LogCommandsTest, FailedDeleteLeavesOnDisabledAndTheFlagSet) {
-    SettingsFile(settings).WriteString("Options", "Logging", "1");
+    SettingsFile(settings).writeString("Options", "Logging", "1");
     {
         // Another program holds the table, so it cannot be opened exclusively.
         dbase::Table other(DbfTransferLog::pathBeside(settings), dbase::Access::Shared);
@@ -140,7 +140,7 @@ TEST_F(LogCommandsTest, FailedDeleteLeavesOnDisabledAndTheFlagSet) {
         EXPECT_FALSE(menu.onEnabled);
         EXPECT_TRUE(commands->logBusy);
         EXPECT_EQ(records(), 1u);
-        log->AppendLogRecord("TCP", "a", "b", "c", "still writable");
+        log->appendLogRecord("TCP", "a", "b", "c", "still writable");
     }
     commands->deleteLog(); // only clears the flag
     EXPECT_EQ(records(), 2u);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ErrorReport.h"
+
 #include <string>
 
 namespace quillory {
@@ -29,10 +31,9 @@ struct SetupOutcome {
 
 // Every message box, question and input box of the program goes through this, and so does the
 // Setup dialog, so that tests can script the answers and the command-line tool can print instead
-// of asking.
-class Dialogs {
+// of asking. Errors that no caller handles go to showError(), the program's error box.
+class Dialogs : public ErrorReport {
 public:
-    virtual ~Dialogs() = default;
     // A message with an OK button.
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
     // A question with Yes and No buttons; true for Yes.

@@ -1,5 +1,5 @@
-#include "core/IniText.h"
 #include "core/Error.h"
+#include "core/IniText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 namespace quillory {
 
-// Where a failure that no caller receives is shown: the tray program's error box, the command
-// line tool's stderr, a test's list.
+// Where a failure that no caller receives is shown: the tray program's error box, a test's list.
+// Windows that need no other box take this alone; Dialogs adds the questions.
 class ErrorReport {
 public:
     virtual ~ErrorReport() = default;

@@ -1,9 +1,9 @@
-#include "log/LogCommands.h"
+#include "startup/LogCommands.h"
 
-#include "core/Dialogs.h"
 #include "log/DbfTransferLog.h"
 #include "settings/Options.h"
 #include "settings/SettingsFile.h"
+#include "ui/Dialogs.h"
 
 namespace quillory {
 

@@ -1,7 +1,7 @@
-#include "settings/SettingsFile.h"
 #include "SettingsFileFixture.h"
 #include "core/Error.h"
 #include "settings/Options.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -36,21 +36,21 @@ TEST_F(SettingsFileTest, LoggingSwitchReadsItsDefaultOnlyWhenAbsent) {
         fs::remove(path());
         if (c.file)
             put(c.file);
-        EXPECT_EQ(SettingsFile(path()).ReadString("Options", "Logging", "1"), c.expected) << c.name;
+        EXPECT_EQ(SettingsFile(path()).readString("Options", "Logging", "1"), c.expected) << c.name;
     }
 }
 
 TEST_F(SettingsFileTest, FirstWriteCreatesTheFileAndOtherObjectsSeeWritesAtOnce) {
     SettingsFile writer(path());
     const SettingsFile reader(path());
-    EXPECT_EQ(reader.ReadString("Options", "TransferType", "none"), "none");
+    EXPECT_EQ(reader.readString("Options", "TransferType", "none"), "none");
 
-    writer.WriteString("Options", "TransferType", "Network");
+    writer.writeString("Options", "TransferType", "Network");
     EXPECT_EQ(bytes(), "[Options]\nTransferType=Network\n");
-    EXPECT_EQ(reader.ReadString("Options", "TransferType", ""), "Network");
+    EXPECT_EQ(reader.readString("Options", "TransferType", ""), "Network");
 
-    writer.WriteString("Options", "DataPath", "");
-    EXPECT_EQ(reader.ReadString("Options", "DataPath", "absent"), "");
+    writer.writeString("Options", "DataPath", "");
+    EXPECT_EQ(reader.readString("Options", "DataPath", "absent"), "");
     EXPECT_EQ(bytes(), "[Options]\nTransferType=Network\nDataPath=\n");
 }
 
@@ -59,7 +59,7 @@ TEST_F(SettingsFileTest, WriteKeepsOtherLinesAndLeavesNoTemporaryFile) {
     const std::string tail = "\r\n[Zed]\r\nodd line";
     put(head + "Logging=1" + tail);
 
-    SettingsFile(path()).WriteString("Options", "Logging", "0");
+    SettingsFile(path()).writeString("Options", "Logging", "0");
 
     EXPECT_EQ(bytes(), head + "Logging=0" + tail);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), {}), 1);
@@ -81,7 +81,7 @@ TEST_F(SettingsFileTest, EveryChangeIsSeenAtTheNextRead) {
     const std::vector<Case> cases = {
         {"written through another object",
          [](const std::string& file) {
-             SettingsFile(file).WriteString("Options", "DataPath", "C:\\b");
+             SettingsFile(file).writeString("Options", "DataPath", "C:\\b");
          },
          "C:\\b"},
         // As a coarse file system clock leaves it, or a copy that keeps the times.
@@ -103,9 +103,9 @@ TEST_F(SettingsFileTest, EveryChangeIsSeenAtTheNextRead) {
     };
     const auto run = [&](const Case& c, const std::string& file, const char* age) {
         const SettingsFile reader(file);
-        EXPECT_EQ(reader.ReadString("Options", "DataPath", "none"), "C:\\a") << c.name << age;
+        EXPECT_EQ(reader.readString("Options", "DataPath", "none"), "C:\\a") << c.name << age;
         c.change(file);
-        EXPECT_EQ(reader.ReadString("Options", "DataPath", "none"), c.expected) << c.name << age;
+        EXPECT_EQ(reader.readString("Options", "DataPath", "none"), c.expected) << c.name << age;
     };
     // Settled files are written first, and read once they are older than a kept copy needs.
     const auto settledFrom = std::chrono::steady_clock::now();
@@ -139,7 +139,7 @@ TEST_F(SettingsFileTest, ReadBatchSeesEveryChangeWithinFiftyMilliseconds) {
     const std::vector<Case> cases = {
         {"written through another object", true,
          [](const std::string& file) {
-             SettingsFile(file).WriteString("Options", "DataPath", "C:\\b");
+             SettingsFile(file).writeString("Options", "DataPath", "C:\\b");
          },
          0},
         {"replaced by another program", true,
@@ -167,10 +167,10 @@ TEST_F(SettingsFileTest, ReadBatchSeesEveryChangeWithinFiftyMilliseconds) {
             writeFile(file, before);
         const quillory::SettingsReadBatch batch;
         const SettingsFile reader(file);
-        EXPECT_EQ(reader.ReadString("Options", "DataPath", "none"), "C:\\a") << c.name;
+        EXPECT_EQ(reader.readString("Options", "DataPath", "none"), "C:\\a") << c.name;
         c.change(file);
         std::this_thread::sleep_for(std::chrono::milliseconds(c.waitMs));
-        EXPECT_EQ(reader.ReadString("Options", "DataPath", "none"), "C:\\b") << c.name;
+        EXPECT_EQ(reader.readString("Options", "DataPath", "none"), "C:\\b") << c.name;
     }
 }
 
@@ -184,9 +184,9 @@ TEST_F(SettingsFileTest, RefusedWriteNamesTheFileAndChangesNothing) {
 
     for (const std::string& target : {regularFile + "/Quillory.NFO", folder}) {
         SettingsFile settings(target);
-        EXPECT_EQ(settings.ReadString("Options", "Logging", "1"), "1") << target;
+        EXPECT_EQ(settings.readString("Options", "Logging", "1"), "1") << target;
         try {
-            settings.WriteString("Options", "Logging", "0");
+            settings.writeString("Options", "Logging", "0");
             ADD_FAILURE() << "no error for " << target;
         } catch (const quillory::Error& e) {
             EXPECT_EQ(std::string(e.what()), "Unable to write to " + target);
@@ -198,26 +198,26 @@ TEST_F(SettingsFileTest, RefusedWriteNamesTheFileAndChangesNothing) {
 
 TEST_F(SettingsFileTest, LineBreakInValueIsRefusedBeforeTheFileIsTouched) {
     put("[Options]\nDataPath=C:\\a\n");
-    EXPECT_THROW(SettingsFile(path()).WriteString("Options", "DataPath", "C:\\b\nLogging=0"),
+    EXPECT_THROW(SettingsFile(path()).writeString("Options", "DataPath", "C:\\b\nLogging=0"),
                  quillory::Error);
     EXPECT_EQ(bytes(), "[Options]\nDataPath=C:\\a\n");
 }
 
 TEST_F(SettingsFileTest, ConcurrentWritersLoseNothingAndReadersNeverSeeAPartialFile) {
-    SettingsFile(path()).WriteString("Options", "TransferType", "TCP");
+    SettingsFile(path()).writeString("Options", "TransferType", "TCP");
     std::atomic<bool> writing{true};
     std::atomic<int> badReads{0};
     std::thread reader([&] {
         const SettingsFile settings(path());
         while (writing)
-            badReads += settings.ReadString("Options", "TransferType", "") != "TCP";
+            badReads += settings.readString("Options", "TransferType", "") != "TCP";
     });
     std::vector<std::thread> writers;
     for (int w = 0; w < 4; ++w)
         writers.emplace_back([&, w] {
             SettingsFile settings(path());
             for (int i = 0; i < 50; ++i)
-                settings.WriteString("Options", "Key" + std::to_string(w), std::to_string(i));
+                settings.writeString("Options", "Key" + std::to_string(w), std::to_string(i));
         });
     for (auto& writer : writers)
         writer.join();
@@ -226,7 +226,7 @@ TEST_F(SettingsFileTest, ConcurrentWritersLoseNothingAndReadersNeverSeeAPartialF
 
     EXPECT_EQ(badReads, 0);
     for (int w = 0; w < 4; ++w)
-        EXPECT_EQ(SettingsFile(path()).ReadString("Options", "Key" + std::to_string(w), ""), "49");
+        EXPECT_EQ(SettingsFile(path()).readString("Options", "Key" + std::to_string(w), ""), "49");
 }
 
 // Another program saving the file in place empties it for a moment. A write then waits for its
@@ -247,7 +247,7 @@ TEST_F(SettingsFileTest, FileEmptiedForAMomentByAnotherSaveIsWaitedFor) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         put(content);
     });
-    settings.WriteString("Options", "Last Pull Date", "2020-01-01");
+    settings.writeString("Options", "Last Pull Date", "2020-01-01");
     saver.join();
     EXPECT_EQ(bytes(), content + "Last Pull Date=2020-01-01\n");
 
@@ -276,9 +276,9 @@ TEST_F(SettingsFileTest, DateTimeRoundTripAndStoredText) {
     };
     SettingsFile settings(path());
     for (const Case& c : cases) {
-        settings.WriteDateTime("Options", "Last Pull Date", c.value);
-        EXPECT_EQ(settings.ReadString("Options", "Last Pull Date", ""), c.stored);
-        EXPECT_EQ(settings.ReadDateTime("Options", "Last Pull Date", {2000, 1, 1}), c.readBack)
+        settings.writeDateTime("Options", "Last Pull Date", c.value);
+        EXPECT_EQ(settings.readString("Options", "Last Pull Date", ""), c.stored);
+        EXPECT_EQ(settings.readDateTime("Options", "Last Pull Date", {2000, 1, 1}), c.readBack)
             << c.stored;
     }
 }
@@ -298,7 +298,7 @@ TEST_F(SettingsFileTest, DateTimeAbsentGivesDefaultUnreadableGivesZero) {
         fs::remove(path());
         if (c.file)
             put(c.file);
-        EXPECT_EQ(SettingsFile(path()).ReadDateTime("Options", "Last Pull Date", def), c.expected)
+        EXPECT_EQ(SettingsFile(path()).readDateTime("Options", "Last Pull Date", def), c.expected)
             << (c.file ? c.file : "no file");
     }
 }
