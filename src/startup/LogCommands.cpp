@@ -37,32 +37,32 @@ void LogCommands::turnLoggingOff() {
 }
 
 void LogCommands::deleteLog() {
-    if (logBusy) {
-        logBusy = false;
+    if (logBusy_) {
+        logBusy_ = false;
         return;
     }
     if (!dialogs_.askYesNo(kDeleteQuestionCaption, deleteQuestion(log_.recordNumbers().size())))
         return;
     menu_.setOnEnabled(false);
-    logBusy = true;
+    logBusy_ = true;
     log_.deleteAllRecords();
     if (loggingChosen(SettingsFile(settingsPath_)))
         menu_.setOnEnabled(true);
     dialogs_.showMessage("", "Log Deleted!");
-    logBusy = false;
+    logBusy_ = false;
 }
 
 void LogCommands::viewLog(const std::function<void()>& showViewer) {
-    if (logBusy) {
-        logBusy = false;
+    if (logBusy_) {
+        logBusy_ = false;
         return;
     }
-    logBusy = true;
+    logBusy_ = true;
     // The flag must not stay set when the viewer fails, or View and Delete would stay dead.
     struct ClearOnExit {
         bool& flag;
         ~ClearOnExit() { flag = false; }
-    } clear{logBusy};
+    } clear{logBusy_};
     showViewer();
 }
 

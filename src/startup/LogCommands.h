@@ -42,9 +42,11 @@ public:
     // for as long as showViewer runs (the viewer, shown modally), then clears it.
     void viewLog(const std::function<void()>& showViewer);
 
-    bool logBusy = false;
+    // Set while the viewer is open, or while a failed Delete has left the log unusable.
+    bool logBusy() const { return logBusy_; }
 
 private:
+    bool logBusy_ = false;
     std::string settingsPath_;
     DbfTransferLog& log_;
     LoggingSwitch& logging_;

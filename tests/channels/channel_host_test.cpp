@@ -1,8 +1,8 @@
 #include "channels/ChannelHost.h"
 
-#include "ChannelTestSupport.h"
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/LocalTables.h"
+#include "support/ChannelTestSupport.h"
 #include "support/PracticeBuilder.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "channels/Hl7Text.h"
 
-#include "ChannelTestSupport.h"
+#include "support/ChannelTestSupport.h"
 
 #include <gtest/gtest.h>
 

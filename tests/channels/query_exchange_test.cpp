@@ -7,7 +7,7 @@
 #include "channels/TcpRequestText.h"
 #include "platform/Process.h"
 
-#include "ChannelTestSupport.h"
+#include "support/ChannelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "channels/QueryExchange.h"
 #include "channels/SerialQueryHandler.h"
 
-#include "ChannelTestSupport.h"
-#include "PtyPair.h"
+#include "support/ChannelTestSupport.h"
+#include "support/PtyPair.h"
 
 #include <QSocketNotifier>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "channels/RefusalThrottle.h"
 #include "channels/TcpListenOptions.h"
 
-#include "ChannelTestSupport.h"
 #include "core/Error.h"
 #include "settings/SettingsFile.h"
+#include "support/ChannelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "channels/QueryExchange.h"
 #include "channels/TcpQueryChannel.h"
 
-#include "ChannelTestSupport.h"
-#include "TcpTestClient.h"
+#include "support/ChannelTestSupport.h"
+#include "support/TcpTestClient.h"
 
 #include <QProcess>
 #include <QTcpServer>

@@ -87,7 +87,7 @@ TEST_F(LogCommandsTest, DeleteEmptiesTheLogAndReenablesOnOnlyForAKnownSetting) {
         ASSERT_EQ(dialogs.shown.size(), 2u);
         EXPECT_EQ(dialogs.shown[1].caption, "");
         EXPECT_EQ(dialogs.shown[1].text, "Log Deleted!");
-        EXPECT_FALSE(commands->logBusy);
+        EXPECT_FALSE(commands->logBusy());
     }
     log->appendLogRecord("TCP", "a", "b", "c", std::string(300, 'r'));
     std::string result;
@@ -119,16 +119,17 @@ TEST_F(LogCommandsTest, DeleteAsksFirstAndNoChangesNothing) {
         }
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_TRUE(menu.onEnabled);
-        EXPECT_FALSE(commands->logBusy);
+        EXPECT_FALSE(commands->logBusy());
     }
 }
 
 TEST_F(LogCommandsTest, DeleteWhileBusyOnlyClearsTheFlag) {
-    commands->logBusy = true;
-    commands->deleteLog();
-    EXPECT_FALSE(commands->logBusy);
-    EXPECT_EQ(records(), 1u);
-    EXPECT_TRUE(dialogs.shown.empty());
+    commands->viewLog([&] {
+        commands->deleteLog();
+        EXPECT_FALSE(commands->logBusy());
+        EXPECT_EQ(records(), 1u);
+        EXPECT_TRUE(dialogs.shown.empty());
+    });
 }
 
 TEST_F(LogCommandsTest, FailedDeleteLeavesOnDisabledAndTheFlagSet) {
@@ -138,7 +139,7 @@ TEST_F(LogCommandsTest, FailedDeleteLeavesOnDisabledAndTheFlagSet) {
         dbase::Table other(DbfTransferLog::pathBeside(settings), dbase::Access::Shared);
         EXPECT_THROW(commands->deleteLog(), Error);
         EXPECT_FALSE(menu.onEnabled);
-        EXPECT_TRUE(commands->logBusy);
+        EXPECT_TRUE(commands->logBusy());
         EXPECT_EQ(records(), 1u);
         log->appendLogRecord("TCP", "a", "b", "c", "still writable");
     }
@@ -153,21 +154,17 @@ TEST_F(LogCommandsTest, ViewHoldsTheFlagWhileTheViewerIsOpen) {
     int viewers = 0;
     commands->viewLog([&] {
         ++viewers;
-        EXPECT_TRUE(commands->logBusy);
-        commands->deleteLog(); // only clears the flag
-        EXPECT_EQ(records(), 1u);
-        EXPECT_FALSE(commands->logBusy);
-        commands->logBusy = true;
+        EXPECT_TRUE(commands->logBusy());
         commands->viewLog([] { ADD_FAILURE() << "a second viewer while the flag is set"; });
-        EXPECT_FALSE(commands->logBusy);
+        EXPECT_FALSE(commands->logBusy());
         commands->viewLog([&] { ++viewers; }); // the third View opens one over the first
     });
     EXPECT_EQ(viewers, 2);
-    EXPECT_FALSE(commands->logBusy);
+    EXPECT_FALSE(commands->logBusy());
     EXPECT_TRUE(dialogs.shown.empty());
 
     EXPECT_THROW(commands->viewLog([] { throw Error("no window"); }), Error);
-    EXPECT_FALSE(commands->logBusy); // View and Delete still work afterwards
+    EXPECT_FALSE(commands->logBusy()); // View and Delete still work afterwards
     commands->viewLog([&] { ++viewers; });
     EXPECT_EQ(viewers, 3);
 }

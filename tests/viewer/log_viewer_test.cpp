@@ -226,7 +226,7 @@ TEST_F(LogViewerTest, ViewOpensTheViewerUntilCloseAndPrintShowsTheReportMaximize
     test::whenModalOpens([&](QWidget* modal) {
         auto* window = dynamic_cast<LogViewerWindow*>(modal);
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(commands.logBusy);
+        EXPECT_TRUE(commands.logBusy());
         test::whenModalOpens([&](QWidget* preview) {
             previewMaximized = preview->windowState() & Qt::WindowMaximized;
             if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
@@ -238,7 +238,7 @@ TEST_F(LogViewerTest, ViewOpensTheViewerUntilCloseAndPrintShowsTheReportMaximize
         EXPECT_EQ(window->result(), QDialog::Accepted);
     });
     commands.viewLog([&] { showLogViewer(logPath(), errors); });
-    EXPECT_FALSE(commands.logBusy);
+    EXPECT_FALSE(commands.logBusy());
     EXPECT_TRUE(previewMaximized);
     EXPECT_EQ(previewPages, 1);
     EXPECT_TRUE(errors.messages.empty());

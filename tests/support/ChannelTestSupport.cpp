@@ -1,4 +1,4 @@
-#include "ChannelTestSupport.h"
+#include "support/ChannelTestSupport.h"
 #include "support/ApplicationEnvironment.h"
 
 #include "channels/QueryExchange.h"

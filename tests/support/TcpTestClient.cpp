@@ -1,4 +1,4 @@
-#include "TcpTestClient.h"
+#include "support/TcpTestClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

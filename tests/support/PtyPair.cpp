@@ -1,6 +1,6 @@
-#include "PtyPair.h"
+#include "support/PtyPair.h"
 
-#include "ChannelTestSupport.h"
+#include "support/ChannelTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

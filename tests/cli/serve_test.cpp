@@ -1,10 +1,10 @@
 #include "cli/Serve.h"
 
-#include "ChannelTestSupport.h"
-#include "PtyPair.h"
-#include "TcpTestClient.h"
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/LocalTables.h"
+#include "support/ChannelTestSupport.h"
+#include "support/PtyPair.h"
+#include "support/TcpTestClient.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
