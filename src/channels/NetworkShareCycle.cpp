@@ -66,6 +66,8 @@ private:
     std::string result_, transferType_, request_;
     ResultFolder folder_;
     bool firstRun_ = false;
+    // Built from the tables the chart list was read from, so their cache and indexes serve both.
+    std::optional<PracticeData> practice_;
     FirstRunBatch batch_;
     // The result files written by this cycle, by sameFileKey(), and their charts.
     std::unordered_map<std::string, std::string> namesUsed_;
@@ -143,8 +145,8 @@ bool NetworkShareCycle::Run::isFirstRun() {
 }
 
 bool NetworkShareCycle::Run::collect(const LocalDateTime& since, std::vector<std::string>& charts) {
-    PracticeData selection(cycle_.settingsPath_, cycle_.clock_);
-    PracticeData::Collected collected = selection.collectCharts(since, keepGoing_);
+    practice_.emplace(cycle_.settingsPath_, cycle_.clock_);
+    PracticeData::Collected collected = practice_->collectCharts(since, keepGoing_);
     if (collected.ok()) {
         charts = std::move(collected.charts);
         return true;
@@ -174,7 +176,7 @@ bool NetworkShareCycle::Run::pinFolder(const std::string& firstChart) {
 }
 
 void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts) {
-    PracticeData practice(cycle_.settingsPath_, cycle_.clock_);
+    PracticeData& practice = *practice_;
     // A first run builds every patient: on two threads, handed over in list order.
     std::optional<OrderedBuilds> builds;
     if (firstRun_ && charts.size() >= OrderedBuilds::kWorthFrom)

@@ -14,6 +14,8 @@ constexpr std::size_t blockSize = 8 * 1024;
 // Blocks are found through a table with an entry for every block up to the highest one read:
 // 4 bytes for each 8 KB of the file. Reads beyond this many blocks (128 GB) are not kept.
 constexpr std::uint64_t maxBlocks = std::uint64_t(1) << 24;
+// Reads this long go to the file directly.
+constexpr std::size_t scanBytes = 64 * 1024;
 
 class CachedSource final : public ByteSource {
 public:
@@ -24,7 +26,10 @@ public:
     std::uint64_t size() const override { return source_->size(); }
 
     std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) const override {
-        if (offset >= maxBlocks * blockSize || size > maxBlocks * blockSize - offset)
+        // A scan reads a long run once: kept, it would fill the cache with blocks it first has
+        // to allocate and fault in, and push out the scattered records the cache is for.
+        if (size >= scanBytes || offset >= maxBlocks * blockSize ||
+            size > maxBlocks * blockSize - offset)
             return source_->readAt(offset, buffer, size);
         const std::lock_guard lock(mutex_);
         std::size_t done = 0;

@@ -19,22 +19,34 @@ inline std::uint64_t mix(std::uint64_t x) {
 } // namespace
 
 void KeyIndex::seal() {
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.slot < b.slot;
-    });
-    entries_.shrink_to_fit();
     // About two entries a bucket: 2 bytes a record for the directory.
     bucketBits_ = 0;
     while (bucketBits_ < 26 && (std::size_t(2) << bucketBits_) < entries_.size())
         ++bucketBits_;
-    directory_.assign((std::size_t(1) << bucketBits_) + 1, 0);
-    std::size_t entry = 0;
-    for (std::size_t bucket = 0; bucket + 1 < directory_.size(); ++bucket) {
-        directory_[bucket] = std::uint32_t(entry);
-        while (entry < entries_.size() && bucketOf(entries_[entry].hash) == bucket)
-            ++entry;
+    const std::size_t buckets = std::size_t(1) << bucketBits_;
+    // Placed by bucket first, counting: a comparison sort of the whole index cost more than the
+    // scan that filled it. Then only each bucket's few entries need sorting.
+    directory_.assign(buckets + 1, 0);
+    for (const Entry& entry : entries_)
+        ++directory_[bucketOf(entry.hash) + 1];
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket)
+        directory_[bucket + 1] += directory_[bucket];
+    std::vector<Entry> placed(entries_.size());
+    {
+        std::vector<std::uint32_t> next(directory_.begin(), directory_.end() - 1);
+        for (const Entry& entry : entries_)
+            placed[next[bucketOf(entry.hash)]++] = entry;
     }
-    directory_.back() = std::uint32_t(entries_.size());
+    const auto byHashThenSlot = [](const Entry& a, const Entry& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.slot < b.slot;
+    };
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+        const auto first = placed.begin() + directory_[bucket];
+        const auto last = placed.begin() + directory_[bucket + 1];
+        if (last - first > 1)
+            std::sort(first, last, byHashThenSlot);
+    }
+    entries_ = std::move(placed);
 }
 
 std::size_t KeyIndex::bucketOf(std::uint64_t hash) const {
