@@ -11,6 +11,8 @@ namespace quillory {
 // is in place; only then are they recorded as sent.
 class FirstRunBatch {
 public:
+    // Room for this many charts; the content's room follows once a few messages show their size.
+    void expect(std::size_t charts);
     // False when chart is already in the batch (a chart list that names it twice).
     bool add(const std::string& chart, std::string_view message);
     bool empty() const { return entries_.empty(); }
@@ -30,6 +32,7 @@ private:
     std::string content_;
     std::vector<Entry> entries_;
     std::unordered_set<std::string> charts_;
+    std::size_t expected_ = 0;
 };
 
 } // namespace quillory

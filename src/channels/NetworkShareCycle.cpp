@@ -181,6 +181,8 @@ void NetworkShareCycle::Run::handleCharts(const std::vector<std::string>& charts
     std::optional<OrderedBuilds> builds;
     if (firstRun_ && charts.size() >= OrderedBuilds::kWorthFrom)
         builds.emplace(practice, charts);
+    if (firstRun_)
+        batch_.expect(charts.size());
     for (const std::string& chart : charts) {
         if (summary_.halted)
             return;

@@ -132,6 +132,51 @@ TEST_F(AdsSql, EqualityUsesTheKeyIndexAndKeepsSqlSemantics) {
     EXPECT_NE(detail.find("VIRTUAL TABLE INDEX 1:"), std::string::npos) << detail;
 }
 
+// A lower bound on a date is checked during the scan; the rows must be the ones SQLite picks from
+// a copy of the table in a table of its own, with the same column types.
+TEST_F(AdsSql, DateLowerBoundsGiveTheRowsOfAPlainSqliteTable) {
+    const std::string bounds[] = {"'" + kPull + "'",
+                                  "'2011-10-18 15:30:44.999'",
+                                  "'2011-10-18 15:30:44.9990'",
+                                  "'2011-10-18 15:30:45 '",
+                                  "'2011-10-20'",
+                                  "'2011'",
+                                  "''",
+                                  "'x'",
+                                  "2011",
+                                  "2011.5",
+                                  "NULL",
+                                  "'2011-10-18 15:30:45' COLLATE NOCASE",
+                                  "'2011-10-18 15:30:45' COLLATE RTRIM"};
+    for (const std::string table : {"mwpat", "mwcas"}) {
+        ASSERT_EQ(
+            sqlite3_exec(connection.sql(),
+                         ("CREATE TEMP TABLE copy_" + table + " AS SELECT * FROM " + table).c_str(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        for (const char* op : {">=", ">"}) {
+            for (const std::string& bound : bounds) {
+                const std::string where =
+                    std::string(" WHERE \"Date Modified\" ") + op + " " + bound + " ORDER BY r";
+                SCOPED_TRACE(table + where);
+                const std::string select =
+                    "SELECT \"Chart Number\" || ' ' || \"Date Modified\" AS r FROM ";
+                EXPECT_EQ(column(select + table + where, "r"),
+                          column(select + "temp.copy_" + table + where, "r"));
+            }
+        }
+    }
+
+    sqlite3_stmt* plan = nullptr;
+    const std::string sql =
+        "EXPLAIN QUERY PLAN SELECT * FROM mwcas WHERE \"Date Modified\" >= '" + kPull + "'";
+    ASSERT_EQ(sqlite3_prepare_v2(connection.sql(), sql.c_str(), -1, &plan, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(plan), SQLITE_ROW);
+    const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+    sqlite3_finalize(plan);
+    EXPECT_NE(detail.find("VIRTUAL TABLE INDEX -3:>="), std::string::npos) << detail;
+}
+
 TEST_F(AdsSql, ErrorsSayWhatIsWrong) {
     EXPECT_EQ(errorOf("SELECT * FROM mwnone"), "no such table: mwnone");
     EXPECT_EQ(errorOf("SELECT \"No Such\" FROM mwpat"), "no such column: No Such");

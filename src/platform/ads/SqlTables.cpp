@@ -91,9 +91,17 @@ struct VirtualTable : sqlite3_vtab {
     std::shared_ptr<AdtTable> table;
 };
 
+// A date or time field's lower bound, as text, that a scan checks before SQLite sees a row.
+struct LowerBound {
+    int field = 0;
+    std::string text;
+    bool inclusive = true;
+};
+
 struct Cursor : sqlite3_vtab_cursor {
     std::shared_ptr<AdtTable> table;
     Record record;
+    std::optional<LowerBound> lowerBound;
     std::optional<RecordScanner> scanner; // full scans
     std::vector<std::uint32_t> slots;     // index lookups
     std::size_t position = 0;
@@ -140,6 +148,36 @@ bool indexableCollation(const char* collation) {
            sqlite3_stricmp(collation, "NOCASE") == 0 || sqlite3_stricmp(collation, "RTRIM") == 0;
 }
 
+bool isDateTimeField(const FieldDef& field) {
+    return field.type == FieldType::Date || field.type == FieldType::Time ||
+           field.type == FieldType::Timestamp || field.type == FieldType::ModTime;
+}
+
+// "Date Modified" >= '...' over a scan: rows below the bound are passed over before SQLite
+// makes values of them, which in a later cycle is nearly every row. SQLite still checks the rows
+// it gets; only a plain text comparison is taken, so that the check here is the same one.
+bool takeLowerBound(const AdtTable& table, sqlite3_index_info* info) {
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (!c.usable || c.iColumn < 0 ||
+            (c.op != SQLITE_INDEX_CONSTRAINT_GE && c.op != SQLITE_INDEX_CONSTRAINT_GT))
+            continue;
+        const char* collation = sqlite3_vtab_collation(info, i);
+        if (!isDateTimeField(table.fields()[std::size_t(c.iColumn)]) ||
+            (collation && sqlite3_stricmp(collation, "BINARY") != 0))
+            continue;
+        info->aConstraintUsage[i].argvIndex = 1;
+        info->aConstraintUsage[i].omit = 0;
+        info->idxNum = -(c.iColumn + 1);
+        info->idxStr = const_cast<char*>(c.op == SQLITE_INDEX_CONSTRAINT_GE ? ">=" : ">");
+        info->needToFreeIdxStr = 0;
+        info->estimatedCost = 1000.0 + table.slotCount() / 2.0;
+        info->estimatedRows = std::max<sqlite3_int64>(1, table.slotCount() / 4);
+        return true;
+    }
+    return false;
+}
+
 int bestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     const AdtTable& table = *static_cast<VirtualTable*>(vtab)->table;
     const auto& fields = table.fields();
@@ -158,6 +196,8 @@ int bestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
         info->estimatedRows = 2;
         return SQLITE_OK;
     }
+    if (takeLowerBound(table, info))
+        return SQLITE_OK;
     info->idxNum = 0;
     info->estimatedCost = 1000.0 + table.slotCount();
     info->estimatedRows = std::max<sqlite3_int64>(1, table.slotCount());
@@ -176,10 +216,14 @@ int close(sqlite3_vtab_cursor* cursor) {
     return SQLITE_OK;
 }
 
+bool belowBound(const Cursor& c);
+
 // Moves to the next live record of the scan or of the looked-up slots.
 void advance(Cursor& c) {
     if (c.scanner) {
-        c.eof = !c.scanner->next(c.record);
+        do {
+            c.eof = !c.scanner->next(c.record);
+        } while (!c.eof && c.lowerBound && belowBound(c));
         return;
     }
     while (c.position < c.slots.size()) {
@@ -201,13 +245,27 @@ std::optional<std::string> lookupKeyOf(const FieldDef& field, sqlite3_value* val
     return std::nullopt;
 }
 
-int filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv) {
+// The bound of a range constraint, or nothing when its value is not text: SQLite's affinity rules
+// would then compare in a way the text check does not model.
+std::optional<LowerBound> lowerBoundOf(int idxNum, const char* idxStr, int argc,
+                                       sqlite3_value** argv) {
+    if (idxNum >= 0 || argc != 1 || !idxStr || sqlite3_value_type(argv[0]) != SQLITE_TEXT)
+        return std::nullopt;
+    return LowerBound{-idxNum - 1,
+                      std::string(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                  std::size_t(sqlite3_value_bytes(argv[0]))),
+                      std::strcmp(idxStr, ">=") == 0};
+}
+
+int filter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
+           sqlite3_value** argv) {
     auto& c = *static_cast<Cursor*>(base);
     try {
         c.scanner.reset();
         c.slots.clear();
         c.position = 0;
         c.eof = false;
+        c.lowerBound = lowerBoundOf(idxNum, idxStr, argc, argv);
         std::optional<std::string> key;
         if (idxNum > 0 && argc == 1) {
             if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -251,15 +309,39 @@ void resultText(sqlite3_context* ctx, const char* text, int length) {
     sqlite3_result_text(ctx, text, length, SQLITE_TRANSIENT);
 }
 
+// A date or time as SQL sees it; buffer holds 32 bytes.
+int formatForSql(FieldType type, const LocalDateTime& t, char* buffer) {
+    const bool withMsec = t.msec != 0;
+    return type == FieldType::Date   ? formatDate(t, buffer)
+           : type == FieldType::Time ? formatTime(t, withMsec, buffer)
+                                     : formatDateTime(t, withMsec, buffer);
+}
+
 void resultDateTime(sqlite3_context* ctx, FieldType type, const std::optional<LocalDateTime>& t) {
     if (!t)
         return sqlite3_result_null(ctx);
     char buffer[32];
-    const bool withMsec = t->msec != 0;
-    const int length = type == FieldType::Date   ? formatDate(*t, buffer)
-                       : type == FieldType::Time ? formatTime(*t, withMsec, buffer)
-                                                 : formatDateTime(*t, withMsec, buffer);
-    resultText(ctx, buffer, length);
+    resultText(ctx, buffer, formatForSql(type, *t, buffer));
+}
+
+// True when SQLite would drop the row for the bound: a null, or text below it.
+bool belowBound(const Cursor& c) {
+    const LowerBound& bound = *c.lowerBound;
+    const FieldType type = c.table->fields()[std::size_t(bound.field)].type;
+    std::optional<LocalDateTime> t;
+    if (type == FieldType::Time) {
+        const Value value = c.record.value(bound.field);
+        if (!value.isNull())
+            t = value.dateTime;
+    } else {
+        t = c.record.dateTime(bound.field);
+    }
+    if (!t)
+        return true;
+    char buffer[32];
+    const int order =
+        std::string_view(buffer, std::size_t(formatForSql(type, *t, buffer))).compare(bound.text);
+    return bound.inclusive ? order < 0 : order <= 0;
 }
 
 void resultValue(sqlite3_context* ctx, const Value& value) {
