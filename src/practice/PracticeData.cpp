@@ -135,16 +135,14 @@ bool PracticeData::Impl::findCaseUsed(ReaderState& r, std::string_view chartNumb
     const int keyField = caseByCaseNumber ? caseFields->caseNumber : caseFields->dateModified;
     bool found = false;
     ads::Value bestKey;
-    std::uint32_t from = 0;
-    while (mwcas->findFirst(caseFields->chartNumber, chartNumber, false, r.candidate, from)) {
-        from = r.candidate.slot() + 1;
+    mwcas->forEachMatch(caseFields->chartNumber, chartNumber, false, r.candidate, [&] {
         ads::Value key = r.candidate.value(keyField);
         if (!found || compareForOrderBy(key, bestKey) >= 0) {
             std::swap(r.caseUsed, r.candidate);
             bestKey = std::move(key);
             found = true;
         }
-    }
+    });
     return found;
 }
 

@@ -168,6 +168,21 @@ void AdtTable::findCandidates(int field, std::string_view key,
         slots.push_back(entry.slot);
 }
 
+void AdtTable::forEachMatch(int field, std::string_view key, bool ignoreCase, Record& record,
+                            const std::function<void()>& visit) const {
+    const FieldDef& def = d->fieldAt(field);
+    if (isCharacterType(def.type))
+        key = trimmedRight(key, kSpace);
+    std::string scratch;
+    for (const KeyIndex::Entry& entry : d->indexOf(field, *this).candidates(hashFoldedKey(key))) {
+        if (!read(entry.slot, record))
+            continue;
+        const std::string_view stored = lookupKey(record, field, def, scratch);
+        if (ignoreCase ? ascii::equalsIgnoringCase(stored, key) : stored == key)
+            visit();
+    }
+}
+
 bool AdtTable::findFirst(int field, std::string_view key, bool ignoreCase, Record& record,
                          std::uint32_t fromSlot) const {
     const FieldDef& def = d->fieldAt(field);

@@ -3,6 +3,7 @@
 #include "platform/ads/AdtField.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,11 @@ public:
     // read, where find() and a read of the slot found take two. key must not view into record.
     bool findFirst(int field, std::string_view key, bool ignoreCase, Record& record,
                    std::uint32_t fromSlot = 0) const;
+    // Reads into record, in slot order, each live record whose field equals key as find()
+    // compares, and calls visit after each; one index lookup for them all. visit may swap record
+    // with another Record; key must not view into record.
+    void forEachMatch(int field, std::string_view key, bool ignoreCase, Record& record,
+                      const std::function<void()>& visit) const;
     // The slots whose field may equal key (letter case and trailing blanks ignored): the index's
     // candidates in slot order, not checked against the records. For callers that check every
     // record they read anyway, as the SQL engine does.
