@@ -22,6 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A settings file before and after a change that keeps its size.
+const std::string before = "[Options]\nDataPath=C:\\a\n";
+const std::string after = "[Options]\nDataPath=C:\\b\n";
+
+void writeFile(const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
 TEST_F(SettingsFileTest, LoggingSwitchReadsItsDefaultOnlyWhenAbsent) {
     struct Case {
         const char* name;
@@ -68,11 +76,6 @@ TEST_F(SettingsFileTest, WriteKeepsOtherLinesAndLeavesNoTemporaryFile) {
 // Reads may answer from a copy of the file, yet a change is seen at the next read however soon
 // it comes, whoever makes it, and whether or not the file was old enough for the copy to be kept.
 TEST_F(SettingsFileTest, EveryChangeIsSeenAtTheNextRead) {
-    const std::string before = "[Options]\nDataPath=C:\\a\n";
-    const std::string after = "[Options]\nDataPath=C:\\b\n"; // the same size
-    const auto writeFile = [](const std::string& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary) << text;
-    };
     struct Case {
         const char* name;
         std::function<void(const std::string& file)> change;
@@ -125,11 +128,6 @@ TEST_F(SettingsFileTest, EveryChangeIsSeenAtTheNextRead) {
 // program is seen after that, even one that a stat cannot tell (a young file), and a write of
 // this program at the next read.
 TEST_F(SettingsFileTest, ReadBatchSeesEveryChangeWithinFiftyMilliseconds) {
-    const std::string before = "[Options]\nDataPath=C:\\a\n";
-    const std::string after = "[Options]\nDataPath=C:\\b\n"; // the same size
-    const auto writeFile = [](const std::string& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary) << text;
-    };
     struct Case {
         const char* name;
         bool settled;
