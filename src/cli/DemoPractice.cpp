@@ -1,12 +1,12 @@
 #include "cli/DemoPractice.h"
 
 #include "cli/DemoRandom.h"
-#include "cli/MedisoftSchema.h"
 #include "core/AsciiCase.h"
 #include "core/Error.h"
 #include "platform/File.h"
 #include "platform/ads/AdtWriter.h"
 #include "platform/files/FileLookup.h"
+#include "practice/MedisoftSchema.h"
 
 #include <cstdio>
 #include <filesystem>
