@@ -79,4 +79,28 @@ std::vector<FieldSpec> carrierFields() {
             chars(extension, 6), chars(fax, 15),  chars(type, 17)};
 }
 
+std::vector<FieldSpec> productFields() {
+    return {chars(product, 30), chars(version, 20), timestamp(dateModified)};
+}
+
+std::vector<FieldSpec> registrationFields() {
+    return {chars("Registered To", 40), chars("Serial Number", 20)};
+}
+
+std::vector<FieldSpec> practiceListFields() {
+    return {chars(dataSetName, 40), chars(dataPath, 250)};
+}
+
+std::vector<FieldSpec> optionFields() {
+    return {chars(dataVersionNumber, 10), chars(practiceName, 40)};
+}
+
+std::vector<FieldSpec> providerFields() {
+    return {chars(code, 5), chars(lastName, 25), chars(firstName, 15)};
+}
+
+std::vector<FieldSpec> practiceFields() {
+    return {chars(practiceName, 40), chars(street1, 30), chars(city, 20), chars(state, 2)};
+}
+
 } // namespace quillory::schema

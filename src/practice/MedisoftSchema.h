@@ -44,6 +44,15 @@ inline constexpr const char* maritalStatus = "Marital Status";
 // mwins.adt
 inline constexpr const char* extension = "Extension";
 inline constexpr const char* fax = "Fax";
+// rgnpds.adt, the installed products, beside the practices
+inline constexpr const char* product = "Product";
+inline constexpr const char* version = "Version";
+// mwopt.adt
+inline constexpr const char* dataVersionNumber = "Data Version Number";
+inline constexpr const char* practiceName = "Practice Name"; // mwopt, mwpra
+// mwdblist.adt, the practices
+inline constexpr const char* dataSetName = "DataSet Name";
+inline constexpr const char* dataPath = "Data Path";
 } // namespace field
 
 ads::FieldSpec chars(const char* name, std::uint16_t width);
@@ -97,5 +106,14 @@ enum CarrierField {
     I_Type
 };
 std::vector<ads::FieldSpec> carrierFields(); // mwins.adt
+
+// Tables the program opens or checks without reading their records, and those of start-up and
+// the practice list; their fields in order.
+std::vector<ads::FieldSpec> productFields();      // rgnpds.adt
+std::vector<ads::FieldSpec> registrationFields(); // rginf.adt
+std::vector<ads::FieldSpec> practiceListFields(); // mwdblist.adt
+std::vector<ads::FieldSpec> optionFields();       // mwopt.adt
+std::vector<ads::FieldSpec> providerFields();     // mwphy.adt and mwrph.adt
+std::vector<ads::FieldSpec> practiceFields();     // mwpra.adt
 
 } // namespace quillory::schema

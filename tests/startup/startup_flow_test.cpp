@@ -84,9 +84,7 @@ public:
         writeFile(settingsPath(), "[Options]\n" + options);
     }
     void writeProducts(const std::vector<std::pair<std::string, int>>& versions) const {
-        ads::AdtWriter writer(root() + "/rgnpds.adt",
-                              {schema::chars("Product", 30), schema::chars("Version", 20),
-                               schema::timestamp("Date Modified")});
+        ads::AdtWriter writer(root() + "/rgnpds.adt", schema::productFields());
         for (const auto& [version, year] : versions)
             writer.append({ads::Value::ofText("MEDISOFT"), ads::Value::ofText(version),
                            ads::Value::ofTimestamp({year, 1, 1, 0, 0, 0, 0})});
