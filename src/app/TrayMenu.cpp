@@ -12,6 +12,21 @@ namespace quillory {
 namespace {
 
 constexpr const char* kLevel = "quilloryMenuLevel"; // 0 top level, 1 the Logging submenu
+constexpr const char* kItem = "quilloryMenuItem";   // the action's trayMenu::Item
+
+QAction* addItem(QMenu& menu, const QString& caption, trayMenu::Item item) {
+    QAction* action = menu.addAction(caption);
+    action->setProperty(kItem, static_cast<int>(item));
+    return action;
+}
+
+// The action an item's style option stands for, if it is one of the tray menu's items.
+std::optional<trayMenu::Item> itemOf(const QStyleOption& option) {
+    const auto* action = qobject_cast<const QAction*>(option.styleObject);
+    if (!action || !action->property(kItem).isValid())
+        return std::nullopt;
+    return static_cast<trayMenu::Item>(action->property(kItem).toInt());
+}
 
 QString captionOf(const QStyleOptionMenuItem& item) {
     return item.text.section('\t', 0, 0).remove('&');
@@ -57,13 +72,11 @@ public:
                            const QWidget* widget) const override {
         QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (type == CT_MenuItem && item && widget && widget->property(kLevel).isValid()) {
-            const QString caption = captionOf(*item);
-            if (caption == "Exit")
-                result.setWidth(trayMenu::kExitWidth);
-            else if (caption == "View")
-                result.setWidth(trayMenu::kViewWidth);
-        }
+        if (type != CT_MenuItem || !item || !widget || !widget->property(kLevel).isValid())
+            return result;
+        if (const std::optional<trayMenu::Item> which = itemOf(*option))
+            if (const std::optional<int> width = trayMenu::itemWidth(*which))
+                result.setWidth(*width);
         return result;
     }
 
@@ -102,6 +115,13 @@ public:
     QAction* bottomItem = nullptr;
 
 protected:
+    // The option carries no action of its own; the style reads the item's role from it.
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenu::initStyleOption(option, action);
+        if (action->property(kItem).isValid())
+            option->styleObject = const_cast<QAction*>(action);
+    }
+
     void paintEvent(QPaintEvent* event) override {
         QMenu::paintEvent(event);
         if (!bottomItem)
@@ -114,22 +134,24 @@ protected:
 
 TrayMenu::TrayMenu() : style_(std::make_unique<TrayMenuStyle>()) {
     menu_ = std::make_unique<DrawnMenu>(0, style_.get());
-    about = menu_->addAction("About");
+    using trayMenu::Item;
+    about = addItem(*menu_, "About", Item::About);
     menu_->addSeparator();
-    setup = menu_->addAction("Setup");
+    setup = addItem(*menu_, "Setup", Item::Setup);
     logging_ = new DrawnMenu(1, style_.get(), menu_.get());
     logging_->setTitle("Logging");
-    menu_->addMenu(logging_);
-    loggingOn = logging_->addAction("On");
-    loggingOff = logging_->addAction("Off");
-    deleteLog = logging_->addAction("Delete");
-    viewLog = logging_->addAction("View");
-    resendPatient = logging_->addAction(QString::fromUtf8("Resend Patient\u2026"));
+    menu_->addMenu(logging_)->setProperty(kItem, static_cast<int>(Item::Logging));
+    loggingOn = addItem(*logging_, "On", Item::On);
+    loggingOff = addItem(*logging_, "Off", Item::Off);
+    deleteLog = addItem(*logging_, "Delete", Item::Delete);
+    viewLog = addItem(*logging_, "View", Item::View);
+    resendPatient =
+        addItem(*logging_, QString::fromUtf8("Resend Patient\u2026"), Item::ResendPatient);
     loggingOn->setCheckable(true);
     loggingOff->setCheckable(true);
-    insuranceExport = menu_->addAction("Ins Export");
+    insuranceExport = addItem(*menu_, "Ins Export", Item::InsExport);
     menu_->addSeparator();
-    exit = menu_->addAction("Exit");
+    exit = addItem(*menu_, "Exit", Item::Exit);
     menu_->bottomItem = exit;
 }
 

@@ -36,6 +36,17 @@ QPixmap bulb(bool lit) {
 
 } // namespace
 
+std::optional<int> itemWidth(Item item) {
+    switch (item) {
+    case Item::Exit:
+        return kExitWidth;
+    case Item::View:
+        return kViewWidth;
+    default:
+        return std::nullopt;
+    }
+}
+
 void paintTopLevelItem(QPainter& painter, QRect item, const QString& caption, bool selected,
                        const Colours& colours) {
     item.setLeft(kTopLevelLeft);

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 class QPainter;
 
@@ -23,6 +24,11 @@ inline constexpr int kExitWidth = 90;
 inline constexpr int kViewWidth = 75;
 inline constexpr int kBandTextPixels = 11; // the 7-point font's height at 96 dpi, plus 2
 inline constexpr const char* kBandText = "Quillory";
+
+// Which item of the menu an action is; the menu tells its items apart by this, not by captions.
+enum class Item { About, Setup, Logging, On, Off, Delete, View, ResendPatient, InsExport, Exit };
+// The width an item is measured at; none leaves the menu's own measure.
+std::optional<int> itemWidth(Item item);
 
 struct Colours {
     QColor menu, highlight, text, highlightedText;

@@ -1,12 +1,12 @@
 #include "cli/DemoPractice.h"
 
 #include "cli/DemoRandom.h"
-#include "cli/MedisoftSchema.h"
 #include "core/AsciiCase.h"
 #include "core/Error.h"
 #include "platform/File.h"
 #include "platform/ads/AdtWriter.h"
 #include "platform/files/FileLookup.h"
+#include "practice/MedisoftSchema.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -449,8 +449,7 @@ long long writeCases(const std::string& path, Practice& p) {
 
 void writeSmallTables(const std::string& root, const std::string& practice) {
     {
-        DemoTable t(root + "/rgnpds.adt",
-                    {chars("Product", 30), chars("Version", 20), timestamp("Date Modified")});
+        DemoTable t(root + "/rgnpds.adt", productFields());
         for (auto [version, year] : {std::pair{"14.0.0.101", 2009}, {"15.0.0.211", 2010}}) {
             t.setText(0, "Medisoft");
             t.setText(1, version);
@@ -460,38 +459,35 @@ void writeSmallTables(const std::string& root, const std::string& practice) {
         t.finish();
     }
     {
-        DemoTable t(root + "/rginf.adt", {chars("Registered To", 40), chars("Serial Number", 20)});
+        DemoTable t(root + "/rginf.adt", registrationFields());
         t.setText(0, "Quillory Demo Clinic");
         t.setText(1, "DEMO-0001");
         t.append();
         t.finish();
     }
     {
-        DemoTable t(root + "/mwdblist.adt", {chars("DataSet Name", 40), chars("Data Path", 250)});
+        DemoTable t(root + "/mwdblist.adt", practiceListFields());
         t.setText(0, "Quillory Demo Clinic");
         t.setText(1, practice);
         t.append();
         t.finish();
     }
     {
-        DemoTable t(practice + "/mwopt.adt",
-                    {chars("Data Version Number", 10), chars("Practice Name", 40)});
+        DemoTable t(practice + "/mwopt.adt", optionFields());
         t.setText(0, "15.00");
         t.setText(1, "Quillory Demo Clinic");
         t.append();
         t.finish();
     }
     for (const char* name : {"/mwphy.adt", "/mwrph.adt"}) {
-        DemoTable t(practice + name,
-                    {chars("Code", 5), chars("Last Name", 25), chars("First Name", 15)});
+        DemoTable t(practice + name, providerFields());
         t.setText(0, "1");
         t.setText(1, "HOUSE");
         t.setText(2, "GREGORY");
         t.append();
         t.finish();
     }
-    DemoTable t(practice + "/mwpra.adt", {chars("Practice Name", 40), chars("Street 1", 30),
-                                          chars("City", 20), chars("State", 2)});
+    DemoTable t(practice + "/mwpra.adt", practiceFields());
     t.setText(0, "Quillory Demo Clinic");
     t.setText(1, "1 HOSPITAL DR");
     t.setText(2, "DAYTON");

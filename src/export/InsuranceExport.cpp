@@ -7,6 +7,7 @@
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
 #include "platform/files/StagedFile.h"
+#include "practice/MedisoftSchema.h"
 #include "practice/PracticeConnection.h"
 #include "settings/Options.h"
 #include "settings/SettingsFile.h"
@@ -26,11 +27,12 @@ std::string readInsuranceLines(const std::string& dataPath) {
     connectToPractice(connection, dataPath);
     const std::shared_ptr<ads::AdtTable> table = connection.table("mwins.adt");
     const ads::AdtTable& t = *table;
-    const int code = t.requireField("Code"), name = t.requireField("Name"),
-              street1 = t.requireField("Street 1"), street2 = t.requireField("Street 2"),
-              city = t.requireField("City"), state = t.requireField("State"),
-              zip = t.requireField("Zip Code"), phone = t.requireField("Phone"),
-              extension = t.requireField("Extension"), fax = t.requireField("Fax");
+    namespace field = schema::field;
+    const int code = t.requireField(field::code), name = t.requireField(field::name),
+              street1 = t.requireField(field::street1), street2 = t.requireField(field::street2),
+              city = t.requireField(field::city), state = t.requireField(field::state),
+              zip = t.requireField(field::zipCode), phone = t.requireField(field::phone),
+              extension = t.requireField(field::extension), fax = t.requireField(field::fax);
     std::string lines;
     ads::Record r;
     for (std::uint32_t slot = 0; slot < t.slotCount(); ++slot) {

@@ -7,6 +7,7 @@
 #include "platform/time/SystemClock.h"
 #include "practice/ChartSelection.h"
 #include "practice/DemographicsMessage.h"
+#include "practice/MedisoftSchema.h"
 #include "practice/PracticeConnection.h"
 #include "practice/PracticeFields.h"
 #include "practice/PracticeTexts.h"
@@ -185,7 +186,7 @@ void PracticeData::Impl::readSources(ReaderState& r, std::string_view requestedC
 bool PracticeData::Impl::inFreshTable(std::string_view chart) const {
     ads::AdtTable fresh(mwpat->path());
     ads::Record record;
-    return fresh.findFirst(fresh.requireField("Chart Number"), chart, false, record);
+    return fresh.findFirst(fresh.requireField(schema::field::chartNumber), chart, false, record);
 }
 
 // Nothing when the practice can be read from the open tables. While DataPath names the open

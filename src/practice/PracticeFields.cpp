@@ -1,25 +1,29 @@
 #include "practice/PracticeFields.h"
 
-#include <string>
+#include "practice/MedisoftSchema.h"
 
 namespace quillory {
 
+namespace field = schema::field;
+
 AddressFields::AddressFields(const ads::AdtTable& t)
-    : street1(t.requireField("Street 1")), street2(t.requireField("Street 2")),
-      city(t.requireField("City")), state(t.requireField("State")),
-      zipCode(t.requireField("Zip Code")) {}
+    : street1(t.requireField(field::street1)), street2(t.requireField(field::street2)),
+      city(t.requireField(field::city)), state(t.requireField(field::state)),
+      zipCode(t.requireField(field::zipCode)) {}
 
 AddressRow AddressFields::read(const ads::Record& r) const {
     return {r.chars(street1), r.chars(street2), r.chars(city), r.chars(state), r.chars(zipCode)};
 }
 
 PersonFields::PersonFields(const ads::AdtTable& t)
-    : chartNumber(t.requireField("Chart Number")), lastName(t.requireField("Last Name")),
-      firstName(t.requireField("First Name")), middleInitial(t.requireField("Middle Initial")),
-      dateOfBirth(t.requireField("Date of Birth")), sex(t.requireField("Sex")), address(t),
-      phone1(t.requireField("Phone 1")), phone2(t.requireField("Phone 2")),
-      socialSecurityNumber(t.requireField("Social Security Number")),
-      employmentStatus(t.requireField("Employment Status")), employer(t.requireField("Employer")) {}
+    : chartNumber(t.requireField(field::chartNumber)), lastName(t.requireField(field::lastName)),
+      firstName(t.requireField(field::firstName)),
+      middleInitial(t.requireField(field::middleInitial)),
+      dateOfBirth(t.requireField(field::dateOfBirth)), sex(t.requireField(field::sex)), address(t),
+      phone1(t.requireField(field::phone1)), phone2(t.requireField(field::phone2)),
+      socialSecurityNumber(t.requireField(field::socialSecurityNumber)),
+      employmentStatus(t.requireField(field::employmentStatus)),
+      employer(t.requireField(field::employer)) {}
 
 PersonRow PersonFields::read(const ads::Record& r) const {
     PersonRow row;
@@ -40,17 +44,17 @@ PersonRow PersonFields::read(const ads::Record& r) const {
 }
 
 EmployerFields::EmployerFields(const ads::AdtTable& t)
-    : code(t.requireField("Code")), name(t.requireField("Name")), address(t),
-      phone(t.requireField("Phone")) {}
+    : code(t.requireField(field::code)), name(t.requireField(field::name)), address(t),
+      phone(t.requireField(field::phone)) {}
 
 EmployerRow EmployerFields::read(const ads::Record& r) const {
     return {r.chars(name), address.read(r), r.chars(phone)};
 }
 
 CarrierFields::CarrierFields(const ads::AdtTable& t)
-    : code(t.requireField("Code")), name(t.requireField("Name")), address(t),
-      phone(t.requireField("Phone")), extension(t.requireField("Extension")),
-      type(t.requireField("Type")) {}
+    : code(t.requireField(field::code)), name(t.requireField(field::name)), address(t),
+      phone(t.requireField(field::phone)), extension(t.requireField(field::extension)),
+      type(t.requireField(field::type)) {}
 
 CarrierRow CarrierFields::read(const ads::Record& r) const {
     return {r.chars(code),  r.chars(name),      address.read(r),
@@ -58,19 +62,20 @@ CarrierRow CarrierFields::read(const ads::Record& r) const {
 }
 
 CaseFields::CaseFields(const ads::AdtTable& t)
-    : chartNumber(t.requireField("Chart Number")), caseNumber(t.requireField("Case Number")),
-      dateModified(t.requireField("Date Modified")),
-      maritalStatus(t.requireField("Marital Status")), guarantor(t.requireField("Guarantor")) {
-    for (int n = 0; n < 3; ++n) {
-        const std::string number = std::to_string(n + 1);
-        slots[n] = {t.requireField("Insurance Carrier #" + number),
-                    t.requireField("Insured #" + number),
-                    t.requireField("Insured Relationship #" + number),
-                    t.requireField("Group Number #" + number),
-                    t.requireField("Policy Number #" + number),
-                    t.requireField("Policy #" + number + " Start Date"),
-                    t.requireField("Policy #" + number + " End Date")};
-    }
+    : chartNumber(t.requireField(field::chartNumber)),
+      caseNumber(t.requireField(field::caseNumber)),
+      dateModified(t.requireField(field::dateModified)),
+      maritalStatus(t.requireField(field::maritalStatus)),
+      guarantor(t.requireField(field::guarantor)) {
+    using schema::slotFieldName;
+    for (int n = 0; n < 3; ++n)
+        slots[n] = {t.requireField(slotFieldName(n, schema::S_Carrier)),
+                    t.requireField(slotFieldName(n, schema::S_Insured)),
+                    t.requireField(slotFieldName(n, schema::S_Relationship)),
+                    t.requireField(slotFieldName(n, schema::S_Group)),
+                    t.requireField(slotFieldName(n, schema::S_Policy)),
+                    t.requireField(slotFieldName(n, schema::S_Start)),
+                    t.requireField(slotFieldName(n, schema::S_End))};
 }
 
 void CaseFields::readSlot(const ads::Record& r, int n, InsuranceSlot& slot) const {

@@ -3,6 +3,7 @@
 #include "platform/ads/AdtTable.h"
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
+#include "practice/MedisoftSchema.h"
 
 namespace quillory::setup {
 
@@ -10,8 +11,8 @@ std::vector<Practice> readPracticeList(const std::string& rootDataPath) {
     ads::Connection connection;
     connection.connect(platform::withTrailingSeparator(rootDataPath));
     const std::shared_ptr<ads::AdtTable> table = connection.table("mwdblist.adt");
-    const int name = table->requireField("DataSet Name");
-    const int dataPath = table->requireField("Data Path");
+    const int name = table->requireField(schema::field::dataSetName);
+    const int dataPath = table->requireField(schema::field::dataPath);
     std::vector<Practice> practices;
     ads::Record record;
     for (std::uint32_t slot = 0; slot < table->slotCount(); ++slot) {

@@ -4,6 +4,7 @@
 #include "core/AsciiCase.h"
 #include "platform/ads/Connection.h"
 #include "platform/files/FileLookup.h"
+#include "practice/MedisoftSchema.h"
 #include "practice/PracticeConnection.h"
 #include "settings/Options.h"
 #include "startup/StartupTexts.h"
@@ -22,10 +23,12 @@ std::string newestMedisoftVersion(const std::string& rootFolder) {
     ads::Connection connection;
     connection.connect(rootFolder + "SharedData.add", "SharedDataUser", "KeyMatchLot");
     ads::Query products(connection);
-    products.open("SELECT * FROM RGNPDS ORDER BY \"Date Modified\" DESC");
+    namespace field = schema::field;
+    products.open(std::string("SELECT * FROM RGNPDS ORDER BY \"") + field::dateModified +
+                  "\" DESC");
     for (; !products.eof(); products.next())
-        if (isMedisoft(products.text("Product")))
-            return products.text("Version");
+        if (isMedisoft(products.text(field::product)))
+            return products.text(field::version);
     return {};
 }
 
@@ -34,7 +37,7 @@ std::string practiceDataVersion(const std::string& practiceFolder) {
     connectToPractice(connection, practiceFolder);
     ads::Query options(connection);
     options.open("SELECT * FROM mwopt");
-    return options.eof() ? std::string() : options.text("Data Version Number");
+    return options.eof() ? std::string() : options.text(schema::field::dataVersionNumber);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace quillory {
 namespace {
@@ -68,6 +69,37 @@ TEST(TrayMenu, SubmenuShowsTheLitBulbOnTheActiveSwitch) {
     const QColor highlight = sub.palette().color(QPalette::Highlight);
     EXPECT_EQ(QColor(image.pixel(trayMenu::kSubmenuLeft, y)), highlight);
     EXPECT_NE(QColor(image.pixel(0, y)), highlight);
+}
+
+// A menu is as wide as its widest item, so each case leaves one item alone in its menu.
+TEST(TrayMenu, ExitAndViewAreMeasuredByWhatTheyAreNotByTheirCaptions) {
+    struct Case {
+        QAction* TrayMenu::*item;
+        bool inLogging;
+        const char* caption;
+        std::optional<int> width; // none: the style's own measure
+    };
+    const Case cases[] = {
+        {&TrayMenu::exit, false, "Quit", trayMenu::kExitWidth},
+        {&TrayMenu::viewLog, true, "Show", trayMenu::kViewWidth},
+        {&TrayMenu::about, false, "Exit", std::nullopt},
+        {&TrayMenu::deleteLog, true, "View", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TrayMenu tray;
+        QMenu& menu = c.inLogging ? tray.loggingMenu() : tray.menu();
+        QAction* shown = tray.*c.item;
+        for (QAction* action : menu.actions())
+            action->setVisible(action == shown);
+        shown->setText(c.caption);
+        const int width = render(menu).width();
+        if (c.width) {
+            EXPECT_EQ(width, *c.width) << c.caption;
+        } else {
+            EXPECT_NE(width, trayMenu::kExitWidth) << c.caption;
+            EXPECT_NE(width, trayMenu::kViewWidth) << c.caption;
+        }
+    }
 }
 
 TEST(TrayMenu, NameIsCentredOnTheMenuHeight) {

@@ -93,10 +93,17 @@ TEST_F(SerialQueryHandlerTest, AnswersEveryCompleteQuery) {
         logging_.set(c.logging);
         SerialQueryHandler handler(log, logging_, settings_.path(),
                                    [&](const std::string& m) { errors_.push_back(m); });
+        ASSERT_TRUE(pty_.watchChannel());
         ASSERT_TRUE(handler.open(pty_.channelPath())) << handler.errorText();
         for (const std::string& piece : c.writes) {
-            pty_.write(piece);
-            pumpUntil([] { return false; }, 20ms); // one receive event per piece
+            if (c.writes.size() == 1) {
+                pty_.write(piece);
+                break;
+            }
+            // The piece waits whole on the line before the handler, on this thread, may read; then
+            // the handler takes it alone.
+            ASSERT_TRUE(pty_.deliver(piece)) << c.name;
+            ASSERT_TRUE(pumpUntil([&] { return pty_.waitingOnChannel() == 0; }, 2s)) << c.name;
         }
         std::string reply = pty_.read(c.reply.size(), 2s);
         reply += pty_.read(1, 200ms); // nothing more may follow

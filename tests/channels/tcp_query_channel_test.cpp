@@ -145,8 +145,10 @@ TEST_F(TcpQueryChannelTest, OneExchangePerConnection) {
         TcpTestClient client(channel->port());
         ASSERT_TRUE(client.connected()) << c.name;
         for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-            if (i > 0)
-                std::this_thread::sleep_for(50ms);
+            // The server holds what came before, a frame without its end, when the next arrives.
+            if (i > 0) {
+                ASSERT_TRUE(client.waitUntilServerRead()) << c.name << ", piece " << i;
+            }
             client.send(c.pieces[i]);
         }
         if (c.halfClose)

@@ -1,7 +1,7 @@
 #include "practice/PracticeData.h"
 
-#include "cli/MedisoftSchema.h"
 #include "platform/ads/AdtWriter.h"
+#include "practice/MedisoftSchema.h"
 
 #include "support/PracticeBuilder.h"
 
@@ -89,7 +89,7 @@ TEST_F(ChartSelectionTest, FailureLeavesOnlyTheErrorText) {
     broken.patient({{"Chart Number", text("X")}});
     broken.caseRow({{"Chart Number", text("X")}, {"Date Modified", stamp(2012, 1, 1)}});
     settings = broken.write();
-    auto fields = cli::schema::patientFields();
+    auto fields = schema::patientFields();
     std::erase_if(fields, [](const ads::FieldSpec& f) { return f.name == "Patient Type"; });
     ads::AdtWriter writer(broken.folder() + "/mwpat.adt", fields);
     std::vector<ads::Value> row(fields.size());

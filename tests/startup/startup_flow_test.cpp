@@ -4,10 +4,10 @@
 #include "channels/ChannelHost.h"
 #include "channels/DbfSentDataTable.h"
 #include "cli/DemoPractice.h"
-#include "cli/MedisoftSchema.h"
 #include "log/DbfTransferLog.h"
 #include "platform/ads/AdtWriter.h"
 #include "platform/dbase/LocalTables.h"
+#include "practice/MedisoftSchema.h"
 #include "settings/Options.h"
 #include "startup/LogCommands.h"
 #include "startup/StartupTexts.h"
@@ -84,9 +84,7 @@ public:
         writeFile(settingsPath(), "[Options]\n" + options);
     }
     void writeProducts(const std::vector<std::pair<std::string, int>>& versions) const {
-        ads::AdtWriter writer(root() + "/rgnpds.adt",
-                              {cli::schema::chars("Product", 30), cli::schema::chars("Version", 20),
-                               cli::schema::timestamp("Date Modified")});
+        ads::AdtWriter writer(root() + "/rgnpds.adt", schema::productFields());
         for (const auto& [version, year] : versions)
             writer.append({ads::Value::ofText("MEDISOFT"), ads::Value::ofText(version),
                            ads::Value::ofTimestamp({year, 1, 1, 0, 0, 0, 0})});

@@ -1,7 +1,7 @@
 #include "support/PracticeBuilder.h"
 
-#include "cli/MedisoftSchema.h"
 #include "platform/ads/AdtWriter.h"
+#include "practice/MedisoftSchema.h"
 
 #include <filesystem>
 #include <fstream>
@@ -78,7 +78,7 @@ std::string PracticeBuilder::write(const std::string& extraSettings) {
 }
 
 void PracticeBuilder::writeTables() {
-    using namespace cli::schema;
+    using namespace schema;
     const std::string f = folder();
     writeTable(f + "/mwpat.adt", patientFields(), patients_);
     writeTable(f + "/mwcas.adt", caseFields(), cases_);

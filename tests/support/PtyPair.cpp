@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quillory::test {
@@ -27,6 +29,8 @@ PtyPair::PtyPair() {
 PtyPair::~PtyPair() {
     if (labFd_ >= 0)
         ::close(labFd_);
+    if (channelWatchFd_ >= 0)
+        ::close(channelWatchFd_);
     hangUp();
 }
 
@@ -42,6 +46,27 @@ void PtyPair::write(std::string_view bytes) {
             bytes.remove_prefix(std::size_t(n));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+}
+
+bool PtyPair::watchChannel() {
+    if (channelWatchFd_ < 0)
+        channelWatchFd_ = ::open(channelPath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    return channelWatchFd_ >= 0;
+}
+
+std::size_t PtyPair::waitingOnChannel() const {
+    int waiting = 0;
+    return ::ioctl(channelWatchFd_, FIONREAD, &waiting) == 0 ? std::size_t(waiting) : 0;
+}
+
+bool PtyPair::deliver(std::string_view piece, std::chrono::milliseconds timeout) {
+    const std::size_t expected = waitingOnChannel() + piece.size();
+    if (::write(labFd_, piece.data(), piece.size()) != ssize_t(piece.size()))
+        return false;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (waitingOnChannel() < expected && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return waitingOnChannel() == expected;
 }
 
 std::string PtyPair::read(std::size_t size, std::chrono::milliseconds timeout) {

@@ -22,6 +22,10 @@ public:
     std::string peer() const;
     // Sends all of it; false once the server has closed.
     bool send(std::string_view bytes);
+    // Waits until the server, which runs in this process, has read all that was sent: nothing is
+    // left unacknowledged here, and nothing waits in the server's end of the connection. False
+    // when the timeout passes first or the server's end is gone.
+    bool waitUntilServerRead(std::chrono::milliseconds timeout = std::chrono::seconds(2)) const;
     void shutdownOutput();
     // Closes at once with a reset, as a peer that crashes or pulls the cable does.
     void reset();
@@ -31,13 +35,15 @@ public:
     int descriptor() const { return fd_; }
 
 private:
+    int serverEnd() const;
+
     int fd_ = -1;
     unsigned short port_;
     bool connected_ = false;
     bool closed_ = false;
 };
 
-// Connects, sends the pieces with a short pause between them and reads the reply.
+// Connects, sends the pieces, each once the server has read those before it, and reads the reply.
 std::string exchange(unsigned short port, const std::vector<std::string>& pieces,
                      bool shutOutput = false);
 
