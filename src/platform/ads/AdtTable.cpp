@@ -1,6 +1,7 @@
 #include "platform/ads/AdtTable.h"
 
 #include "core/AsciiCase.h"
+#include "core/Endian.h"
 #include "core/Error.h"
 #include "core/Trim.h"
 #include "platform/ads/AdtTableImpl.h"
@@ -263,6 +264,14 @@ std::string Record::text(int index) const {
     if (isCharacterType(def.type))
         return std::string(decode::chars(def, bytes() + def.offset));
     return displayText(value(index));
+}
+
+std::pair<std::int64_t, std::int64_t> Record::storedTimestamp(int index) const {
+    const FieldDef& def = field(index);
+    if (def.type != FieldType::Timestamp && def.type != FieldType::ModTime)
+        throw Error(table_->d->path + ": field " + def.name + " is not a timestamp.");
+    const char* p = bytes() + def.offset;
+    return {std::int32_t(readLe32(p)), std::int32_t(readLe32(p + 4))};
 }
 
 std::optional<LocalDateTime> Record::dateTime(int index) const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillory::ads {
@@ -28,6 +29,9 @@ public:
     std::string text(int field) const;
     // Date and timestamp fields; nothing for null or another type.
     std::optional<LocalDateTime> dateTime(int field) const;
+    // A timestamp field as stored, (Julian day, milliseconds), unchecked: for comparing many
+    // records without making dates of them.
+    std::pair<std::int64_t, std::int64_t> storedTimestamp(int field) const;
     Value value(int field) const; // memo fields are read from the memo file (throws on damage)
 
 private:

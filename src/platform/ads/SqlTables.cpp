@@ -96,6 +96,9 @@ struct LowerBound {
     int field = 0;
     std::string text;
     bool inclusive = true;
+    // For a timestamp, when text is exactly how a stored value shows: the stored form (Julian
+    // day, milliseconds), compared without making text of each row.
+    std::optional<std::pair<std::int64_t, std::int64_t>> stored;
 };
 
 struct Cursor : sqlite3_vtab_cursor {
@@ -217,6 +220,7 @@ int close(sqlite3_vtab_cursor* cursor) {
 }
 
 bool belowBound(const Cursor& c);
+std::optional<std::pair<std::int64_t, std::int64_t>> storedTimestampOf(std::string_view text);
 
 // Moves to the next live record of the scan or of the looked-up slots.
 void advance(Cursor& c) {
@@ -254,7 +258,7 @@ std::optional<LowerBound> lowerBoundOf(int idxNum, const char* idxStr, int argc,
     return LowerBound{-idxNum - 1,
                       std::string(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                                   std::size_t(sqlite3_value_bytes(argv[0]))),
-                      std::strcmp(idxStr, ">=") == 0};
+                      std::strcmp(idxStr, ">=") == 0, std::nullopt};
 }
 
 int filter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
@@ -266,6 +270,11 @@ int filter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
         c.position = 0;
         c.eof = false;
         c.lowerBound = lowerBoundOf(idxNum, idxStr, argc, argv);
+        if (c.lowerBound) {
+            const FieldType type = c.table->fields()[std::size_t(c.lowerBound->field)].type;
+            if (type == FieldType::Timestamp || type == FieldType::ModTime)
+                c.lowerBound->stored = storedTimestampOf(c.lowerBound->text);
+        }
         std::optional<std::string> key;
         if (idxNum > 0 && argc == 1) {
             if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -324,9 +333,48 @@ void resultDateTime(sqlite3_context* ctx, FieldType type, const std::optional<Lo
     resultText(ctx, buffer, formatForSql(type, *t, buffer));
 }
 
+// The stored form of a timestamp whose text is text, when text is the form SQL sees, which sorts
+// as the stored values do.
+std::optional<std::pair<std::int64_t, std::int64_t>> storedTimestampOf(std::string_view text) {
+    const auto number = [&](std::size_t at, std::size_t digits) {
+        int n = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            n = n * 10 + (text[i] - '0');
+        }
+        return n;
+    };
+    if (text.size() != 19 && text.size() != 23)
+        return std::nullopt;
+    LocalDateTime t{number(0, 4),
+                    number(5, 2),
+                    number(8, 2),
+                    number(11, 2),
+                    number(14, 2),
+                    number(17, 2),
+                    text.size() == 23 ? number(20, 3) : 0};
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31)
+        return std::nullopt;
+    const std::int64_t day = julianDayFromDate(t.year, t.month, t.day);
+    const std::int64_t ms = millisecondsOfDay(t);
+    const auto date = dateFromJulianDay(day);
+    const auto stored = date ? withTimeOfDay(*date, ms) : std::nullopt;
+    char buffer[32];
+    if (!stored || std::string_view(buffer, std::size_t(formatForSql(FieldType::Timestamp, *stored,
+                                                                     buffer))) != text)
+        return std::nullopt;
+    return std::pair(day, ms);
+}
+
 // True when SQLite would drop the row for the bound: a null, or text below it.
 bool belowBound(const Cursor& c) {
     const LowerBound& bound = *c.lowerBound;
+    if (bound.stored) {
+        // Text sorts as the stored values, and a value out of range is a null.
+        const auto value = c.record.storedTimestamp(bound.field);
+        return bound.inclusive ? value < *bound.stored : value <= *bound.stored;
+    }
     const FieldType type = c.table->fields()[std::size_t(bound.field)].type;
     std::optional<LocalDateTime> t;
     if (type == FieldType::Time) {

@@ -226,6 +226,7 @@ void Table::Impl::catchUp(int field, KeyIndex& index) const {
     const auto chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadChunk / length));
     const int offset = layout.offsets[field];
     const auto width = static_cast<std::size_t>(layout.fields[field].width);
+    index.reserve(count);
     while (index.covered() < count) {
         const std::uint32_t first = index.covered();
         const std::uint32_t records = std::min(chunk, count - first);
