@@ -78,7 +78,7 @@ void DbfTransferLog::rollOverMonthly(int monthsKept,
 
 DbfTransferLog::FileIds DbfTransferLog::currentFileIds() const {
     return {platform::regularFileIdentity(path_),
-            platform::regularFileIdentity(dbase::MemoFile::pathFor(path_, dbase::Format::DBase4))};
+            dbase::MemoFile::identityFor(path_, dbase::Format::DBase4)};
 }
 
 bool DbfTransferLog::sameFiles(const FileIds& a, const FileIds& b) {

@@ -151,7 +151,7 @@ void rollOver(const std::string& logPath, const std::string& month, int kept,
 
 bool interrupted(const std::string& logPath) {
     const std::string next = nextLogPath(logPath);
-    return platform::exists(next) || platform::exists(memoOf(next));
+    return platform::exists(next) || dbase::MemoFile::existsFor(next, dbase::Format::DBase4);
 }
 
 void finishInterrupted(const std::string& logPath) {

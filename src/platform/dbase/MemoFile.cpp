@@ -52,7 +52,10 @@ std::string MemoFile::emptyFile(Format format, std::string_view tableName) {
     return header;
 }
 
-std::string MemoFile::pathFor(const std::string& tablePath, Format format) {
+namespace {
+
+// The memo file's name in the letter case of the table's extension, and in the other case.
+std::pair<std::string, std::string> memoNames(const std::string& tablePath, Format format) {
     const std::size_t slash = tablePath.rfind('/');
     std::size_t dot = tablePath.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -61,9 +64,26 @@ std::string MemoFile::pathFor(const std::string& tablePath, Format format) {
     const bool upperCase = dot + 1 < tablePath.size() && ascii::isUpper(tablePath[dot + 1]);
     const std::string lower = format == Format::DBase4 ? ".dbt" : ".fpt";
     const std::string upper = format == Format::DBase4 ? ".DBT" : ".FPT";
-    const std::string preferred = stem + (upperCase ? upper : lower);
-    const std::string other = stem + (upperCase ? lower : upper);
+    return {stem + (upperCase ? upper : lower), stem + (upperCase ? lower : upper)};
+}
+
+} // namespace
+
+std::string MemoFile::pathFor(const std::string& tablePath, Format format) {
+    auto [preferred, other] = memoNames(tablePath, format);
     return platform::exists(preferred) || !platform::exists(other) ? preferred : other;
+}
+
+bool MemoFile::existsFor(const std::string& tablePath, Format format) {
+    const auto [preferred, other] = memoNames(tablePath, format);
+    return platform::exists(preferred) || platform::exists(other);
+}
+
+std::optional<platform::FileIdentity> MemoFile::identityFor(const std::string& tablePath,
+                                                            Format format) {
+    if (auto identity = platform::regularFileIdentity(memoNames(tablePath, format).first))
+        return identity;
+    return platform::regularFileIdentity(pathFor(tablePath, format));
 }
 
 std::uint32_t MemoFile::firstBlock() const {

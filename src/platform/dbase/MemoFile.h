@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/dbase/DbfTypes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,13 @@ public:
     // The memo file of the table at tablePath: same name, extension .dbt or .fpt, in the letter
     // case of the table's extension unless only the other case exists.
     static std::string pathFor(const std::string& tablePath, Format format);
+    // Whether a memo file for tablePath exists in either letter case; one look fewer than
+    // asking pathFor() and then whether its answer exists.
+    static bool existsFor(const std::string& tablePath, Format format);
+    // The identity of the memo file pathFor() names, or nothing when that is no regular file;
+    // one look when the file is in the expected letter case.
+    static std::optional<platform::FileIdentity> identityFor(const std::string& tablePath,
+                                                             Format format);
 
     const std::string& path() const { return file_.path(); }
     // Block 0 stands for the empty memo. Throws quillory::Error when the block does not hold a

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,10 +27,8 @@ void closeSocketDescriptor(std::intptr_t descriptor) {
 }
 
 bool makeSocketNonBlocking(std::intptr_t descriptor) {
-    const int fd = static_cast<int>(descriptor);
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 &&
-           ((flags & O_NONBLOCK) != 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0);
+    int on = 1; // one call, where reading the flags and setting them take two
+    return ::ioctl(static_cast<int>(descriptor), FIONBIO, &on) == 0;
 }
 
 SocketTransfer readSocket(std::intptr_t descriptor, char* buffer, std::size_t size) {
