@@ -47,10 +47,14 @@ TEST(AdsKeyIndex, SealedIndexFindsEveryEntryInSlotOrder) {
         for (const std::uint64_t hash : hashes) {
             const auto candidates = index.candidates(hash);
             for (std::size_t i = 0; i < candidates.size(); ++i) {
-                EXPECT_EQ(candidates[i].hash, hash);
-                EXPECT_EQ(hashOf(candidates[i].slot), hash);
+                // Copied out: the entries are packed, and a check takes its values by reference.
+                const std::uint64_t candidateHash = candidates[i].hash;
+                const std::uint32_t slot = candidates[i].slot;
+                EXPECT_EQ(candidateHash, hash);
+                EXPECT_EQ(hashOf(slot), hash);
                 if (i > 0) {
-                    EXPECT_LT(candidates[i - 1].slot, candidates[i].slot);
+                    const std::uint32_t previousSlot = candidates[i - 1].slot;
+                    EXPECT_LT(previousSlot, slot);
                 }
             }
             found += candidates.size();
