@@ -433,8 +433,21 @@ TEST_F(NetworkShareCycleTest, ClockSkewAndStepsBackLoseNoEdit) {
 
 // DataPath set to another practice in the middle of a cycle: the open tables are no longer the
 // practice the settings name, so the cycle ends as for an unreadable practice, and the next cycle
-// reads the new one.
-TEST_F(NetworkShareCycleTest, DataPathChangedMidCycleEndsItAndTheNextCycleReadsTheNewPractice) {
+// reads the new one. Set while the chart list is read, no message may come from the other
+// practice for this practice's list.
+struct DataPathChange {
+    const char* name;
+    int atCall; // keepGoing's call: one per selected row (three), then one before each chart
+    std::size_t written;
+    const char* haltedAt;
+    QStringList filesAfterTheNextCycle;
+};
+
+class DataPathChangedMidCycle : public NetworkShareCycleTest,
+                                public ::testing::WithParamInterface<DataPathChange> {};
+
+TEST_P(DataPathChangedMidCycle, EndsTheCycleAndTheNextCycleReadsTheNewPractice) {
+    const DataPathChange& c = GetParam();
     sent->store("seed", "x"); // not a first run
     test::PracticeBuilder other;
     other.patient({{"Chart Number", text("ZZZ")},
@@ -443,28 +456,34 @@ TEST_F(NetworkShareCycleTest, DataPathChangedMidCycleEndsItAndTheNextCycleReadsT
     other.write();
     int asked = 0;
     const CycleSummary summary = runAt(firstPull, [&] {
-        if (++asked == 3 + 2) // three selected rows, then before the second chart
+        if (++asked == c.atCall)
             SettingsFile(settings).writeString("Options", "DataPath", other.folder());
         return true;
     });
     EXPECT_TRUE(summary.halted);
-    EXPECT_EQ(summary.written, 1u);
-    EXPECT_EQ(summary.notRead.count, 2u);
+    EXPECT_EQ(summary.written, c.written);
+    EXPECT_EQ(summary.notRead.count, 3 - c.written);
     const auto entries = logEntries();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[1].request, "BBB");
-    EXPECT_EQ(entries[1].result.rfind("DataPath changed from " + practice.folder() + "/ to " +
-                                          other.folder() + "/ while the practice was read",
-                                      0),
+    ASSERT_EQ(entries.size(), c.written + 1);
+    EXPECT_EQ(entries.back().request, c.haltedAt);
+    EXPECT_EQ(entries.back().result.rfind("DataPath changed from " + practice.folder() + "/ to " +
+                                              other.folder() + "/ while the practice was read",
+                                          0),
               0u)
-        << entries[1].result;
+        << entries.back().result;
     EXPECT_TRUE(lastPull().isZero());
 
     const CycleSummary next = runAt(secondPull);
     EXPECT_EQ(next.collected, 1u);
     EXPECT_EQ(next.written, 1u);
-    EXPECT_EQ(resultFiles(), (QStringList{"AAA.HL7", "ZZZ.HL7"}));
+    EXPECT_EQ(resultFiles(), c.filesAfterTheNextCycle);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworkShareCycle, DataPathChangedMidCycle,
+    ::testing::Values(DataPathChange{"WhileTheChartListIsRead", 3, 0, "AAA", {"ZZZ.HL7"}},
+                      DataPathChange{"BeforeTheSecondChart", 5, 1, "BBB", {"AAA.HL7", "ZZZ.HL7"}}),
+    [](const ::testing::TestParamInfo<DataPathChange>& info) { return info.param.name; });
 
 TEST(NetworkShareCycleSelection, StartsAnHourBeforeTheEarlierOfPullDateAndStart) {
     const LocalDateTime pull{2020, 1, 1, 8, 0}, later{2020, 1, 1, 8, 2, 30};
