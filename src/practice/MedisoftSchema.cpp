@@ -63,8 +63,8 @@ int slotField(int slot, SlotField field) {
 }
 
 std::string slotFieldName(int slot, SlotField field) {
-    const SlotFieldSpec& spec = slotFields[field];
-    return spec.beforeNumber + std::to_string(slot + 1) + spec.afterNumber;
+    const SlotFieldSpec& slotName = slotFields[field];
+    return slotName.beforeNumber + std::to_string(slot + 1) + slotName.afterNumber;
 }
 
 std::vector<FieldSpec> addressFields() {

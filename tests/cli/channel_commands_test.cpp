@@ -22,6 +22,7 @@ namespace {
 
 using Result = test::CliResult;
 using test::runCli;
+using test::writeSettingsFile;
 
 TEST(ChannelCommands, InitTablesCycleAndLog) {
     test::PracticeBuilder practice;
@@ -81,11 +82,7 @@ TEST(ChannelCommands, LogPrintsAHeaderAndEscapesWhatWouldBreakALine) {
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        const std::string settings = dir.path().toStdString() + "/quillory.NFO";
-        QFile file(QString::fromStdString(settings));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Options]\n");
-        file.close();
+        const std::string settings = writeSettingsFile(dir.path().toStdString(), "[Options]\n");
         const std::string logPath = DbfTransferLog::pathBeside(settings);
         dbase::createTable(logPath, dbase::Format::DBase4, c.fields);
         const FixedClock clock({2024, 5, 6, 7, 8, 9, 500});
@@ -106,11 +103,7 @@ TEST(ChannelCommands, LogPrintsAHeaderAndEscapesWhatWouldBreakALine) {
 // --month reads a month's archive; a month without one, or one that is not a month, is an error.
 TEST(ChannelCommands, LogMonthReadsThatMonthsArchive) {
     QTemporaryDir dir;
-    const std::string settings = dir.path().toStdString() + "/quillory.NFO";
-    QFile file(QString::fromStdString(settings));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Options]\n");
-    file.close();
+    const std::string settings = writeSettingsFile(dir.path().toStdString(), "[Options]\n");
     const std::string logPath = DbfTransferLog::pathBeside(settings);
     dbase::createLogTable(logPath);
     FixedClock clock({2026, 11, 30, 7, 8, 9, 0});

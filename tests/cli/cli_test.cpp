@@ -14,6 +14,7 @@ namespace {
 
 using Result = test::CliResult;
 using test::runCli;
+using test::writeSettingsFile;
 
 std::string afterFirstSegment(const std::string& message) {
     return message.substr(message.find('\r') + 1);
@@ -181,11 +182,8 @@ TEST(Cli, MessageAndChartsOnAPractice) {
 
 TEST(Cli, MissingPracticeFailsWithItsReason) {
     QTemporaryDir dir;
-    const std::string settings = dir.path().toStdString() + "/q.NFO";
-    QFile file(QString::fromStdString(settings));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Options]\nDataPath=/nonexistent/practice\n");
-    file.close();
+    const std::string settings = writeSettingsFile(
+        dir.path().toStdString(), "[Options]\nDataPath=/nonexistent/practice\n", "q.NFO");
     const Result charts = runCli({"--settings", settings, "charts"});
     EXPECT_EQ(charts.code, Failure);
     EXPECT_NE(charts.err.find("mwddf.add"), std::string::npos) << charts.err;

@@ -98,12 +98,8 @@ TEST(DemoPractice, RootFolderHoldsProductTableAndPracticeList) {
 // A demo practice of that many patients in dir, and a settings file naming it.
 std::string demoWithSettings(const QTemporaryDir& dir, long long patients) {
     const DemoSummary demo = createDemoPractice({dir.path().toStdString(), patients, 1});
-    const std::string settings = dir.path().toStdString() + "/q.NFO";
-    QFile file(QString::fromStdString(settings));
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + settings);
-    file.write(("[Options]\nDataPath=" + demo.practiceDir + "\n").c_str());
-    return settings;
+    return test::writeSettingsFile(dir.path().toStdString(),
+                                   "[Options]\nDataPath=" + demo.practiceDir + "\n", "q.NFO");
 }
 
 // The demo is meant to show every branch of the message: each text below must occur.

@@ -2,7 +2,9 @@
 
 #include "cli/CommandLine.h"
 
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,16 @@ inline CliResult runCli(const std::vector<std::string>& args,
     cli::Environment env{out, err, programDir};
     const int code = cli::run(args, env);
     return {code, out.str(), err.str()};
+}
+
+// Writes a settings file named name into folder and returns its path.
+inline std::string writeSettingsFile(const std::string& folder, const std::string& text,
+                                     const std::string& name = "quillory.NFO") {
+    const std::string path = folder + "/" + name;
+    std::ofstream file(path, std::ios::binary);
+    if (!(file << text) || !file.flush())
+        throw std::runtime_error("cannot write " + path);
+    return path;
 }
 
 } // namespace quillory::test

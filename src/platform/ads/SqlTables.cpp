@@ -251,14 +251,18 @@ std::optional<std::string> lookupKeyOf(const FieldDef& field, sqlite3_value* val
 
 // The bound of a range constraint, or nothing when its value is not text: SQLite's affinity rules
 // would then compare in a way the text check does not model.
-std::optional<LowerBound> lowerBoundOf(int idxNum, const char* idxStr, int argc,
-                                       sqlite3_value** argv) {
+std::optional<LowerBound> lowerBoundOf(const AdtTable& table, int idxNum, const char* idxStr,
+                                       int argc, sqlite3_value** argv) {
     if (idxNum >= 0 || argc != 1 || !idxStr || sqlite3_value_type(argv[0]) != SQLITE_TEXT)
         return std::nullopt;
-    return LowerBound{-idxNum - 1,
-                      std::string(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                  std::size_t(sqlite3_value_bytes(argv[0]))),
-                      std::strcmp(idxStr, ">=") == 0, std::nullopt};
+    LowerBound bound{-idxNum - 1,
+                     std::string(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                 std::size_t(sqlite3_value_bytes(argv[0]))),
+                     std::strcmp(idxStr, ">=") == 0, std::nullopt};
+    const FieldType type = table.fields()[std::size_t(bound.field)].type;
+    if (type == FieldType::Timestamp || type == FieldType::ModTime)
+        bound.stored = storedTimestampOf(bound.text);
+    return bound;
 }
 
 int filter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
@@ -269,12 +273,7 @@ int filter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
         c.slots.clear();
         c.position = 0;
         c.eof = false;
-        c.lowerBound = lowerBoundOf(idxNum, idxStr, argc, argv);
-        if (c.lowerBound) {
-            const FieldType type = c.table->fields()[std::size_t(c.lowerBound->field)].type;
-            if (type == FieldType::Timestamp || type == FieldType::ModTime)
-                c.lowerBound->stored = storedTimestampOf(c.lowerBound->text);
-        }
+        c.lowerBound = lowerBoundOf(*c.table, idxNum, idxStr, argc, argv);
         std::optional<std::string> key;
         if (idxNum > 0 && argc == 1) {
             if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -324,6 +323,15 @@ int formatForSql(FieldType type, const LocalDateTime& t, char* buffer) {
     return type == FieldType::Date   ? formatDate(t, buffer)
            : type == FieldType::Time ? formatTime(t, withMsec, buffer)
                                      : formatDateTime(t, withMsec, buffer);
+}
+
+// A date or time field's value; nothing for null. A time field holds no date, so it is read as
+// a value.
+std::optional<LocalDateTime> dateTimeOf(const Record& record, int index, FieldType type) {
+    if (type != FieldType::Time)
+        return record.dateTime(index);
+    const Value value = record.value(index);
+    return value.isNull() ? std::nullopt : std::optional(value.dateTime);
 }
 
 void resultDateTime(sqlite3_context* ctx, FieldType type, const std::optional<LocalDateTime>& t) {
@@ -376,14 +384,7 @@ bool belowBound(const Cursor& c) {
         return bound.inclusive ? value < *bound.stored : value <= *bound.stored;
     }
     const FieldType type = c.table->fields()[std::size_t(bound.field)].type;
-    std::optional<LocalDateTime> t;
-    if (type == FieldType::Time) {
-        const Value value = c.record.value(bound.field);
-        if (!value.isNull())
-            t = value.dateTime;
-    } else {
-        t = c.record.dateTime(bound.field);
-    }
+    const std::optional<LocalDateTime> t = dateTimeOf(c.record, bound.field, type);
     if (!t)
         return true;
     char buffer[32];
@@ -423,15 +424,11 @@ void resultField(sqlite3_context* ctx, const Record& record, int index, const Fi
             return sqlite3_result_null(ctx);
         return resultText(ctx, value.integer ? "T" : "F", 1);
     }
-    case FieldType::Time: {
-        const Value value = record.value(index);
-        return resultDateTime(ctx, field.type,
-                              value.isNull() ? std::nullopt : std::optional(value.dateTime));
-    }
+    case FieldType::Time:
     case FieldType::Date:
     case FieldType::Timestamp:
     case FieldType::ModTime:
-        return resultDateTime(ctx, field.type, record.dateTime(index));
+        return resultDateTime(ctx, field.type, dateTimeOf(record, index, field.type));
     default:
         return resultValue(ctx, record.value(index));
     }
