@@ -42,9 +42,10 @@ void createForTheGroup(const std::string& path) {
 }
 
 std::string whyStartedAgain(const SentDataPractice& before, const SentDataPractice& now) {
+    // Both folders first: the log's field takes 254 characters.
     return "DataPath names " + now.dataPath + ", another practice than " + before.dataPath +
-           " whose patients were sent: the sent data was cleared, and every patient of " +
-           now.dataPath + " is sent as on a first run";
+           " whose patients were sent: the sent data was cleared, and every patient is sent as "
+           "on a first run";
 }
 
 } // namespace

@@ -530,8 +530,7 @@ protected:
                 EXPECT_EQ(e.result, "DataPath names " + other.folder() +
                                         ", another practice than " + practice.folder() +
                                         " whose patients were sent: the sent data was cleared, "
-                                        "and every patient of " +
-                                        other.folder() + " is sent as on a first run");
+                                        "and every patient is sent as on a first run");
                 ++count;
             }
         return count;
