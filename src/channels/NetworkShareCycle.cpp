@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* exportedText = "Demographics Exported Successfully";
 constexpr const char* invalidNameText = "Invalid chart number for a file name";
+// The request of a record for a failure of the whole result folder, which is no chart's; longer
+// than any chart number, so it can be none.
+constexpr const char* resultFolderRequest = "Result Folder";
 
 } // namespace
 
@@ -43,15 +46,17 @@ private:
     void startAgainForAnotherPractice();
     bool isFirstRun();
     bool collect(const LocalDateTime& since, std::vector<std::string>& charts);
-    bool pinFolder(const std::string& firstChart);
+    bool pinFolder();
     void handleCharts(const std::vector<std::string>& charts);
     void handleChart(const std::string& chart, PracticeData::Built built);
     bool changed(const std::string& chart, const std::string& message);
     void deliver(const std::string& chart, const std::string& message);
+    std::optional<std::string> takenByAnotherChart(const std::string& name,
+                                                   const std::string& chart);
     void deliverFirstRun();
     void commitGroup();
     void failed(FailureTally& tally, const std::string& chart, const std::string& reason);
-    void halt(FailureTally& tally, const std::string& chart, const std::string& reason);
+    void halt(FailureTally& tally, const std::string& request, const std::string& reason);
     bool record(const std::vector<SentDataTable::SentMessage>& sent);
     bool everythingKept() const {
         return !summary_.stopped && !summary_.halted && summary_.notDelivered.count == 0 &&
@@ -99,7 +104,7 @@ void NetworkShareCycle::Run::execute() {
     if (!collect(selectionStart(lastPull, start), charts))
         return;
     summary_.collected = charts.size();
-    if (!charts.empty() && pinFolder(charts.front()))
+    if (!charts.empty() && pinFolder())
         handleCharts(charts);
     // A chart not delivered, read or recorded is collected again only while the pull date stays.
     if (everythingKept())
@@ -133,7 +138,7 @@ void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
         return;
     }
     summary_.collected = charts.size();
-    if (charts.empty() || !pinFolder(charts.front()))
+    if (charts.empty() || !pinFolder())
         return;
     for (std::size_t i = 0; i < charts.size() && !summary_.halted; ++i)
         deliver(charts[i], messages[i]);
@@ -182,12 +187,12 @@ bool NetworkShareCycle::Run::collect(const LocalDateTime& since, std::vector<std
 }
 
 // The cycle delivers into the folder that the setting names when it starts, or nowhere.
-bool NetworkShareCycle::Run::pinFolder(const std::string& firstChart) {
+bool NetworkShareCycle::Run::pinFolder() {
     try {
         folder_.pin();
         return true;
     } catch (const std::exception& e) {
-        halt(summary_.notDelivered, firstChart, e.what());
+        halt(summary_.notDelivered, resultFolderRequest, e.what());
         return false;
     }
 }
@@ -263,9 +268,12 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
             ++summary_.unchanged; // named twice in the list; its file is already written
             return;
         }
-        failed(
-            summary_.notDelivered, chart,
-            ResultFolder::unableToWrite(*name, "another chart of this cycle has that file name"));
+        failed(summary_.notDelivered, chart,
+               folder_.unableToWrite(*name, "another chart of this cycle has that file name"));
+        return;
+    }
+    if (const auto reason = takenByAnotherChart(*name, chart)) {
+        failed(summary_.notDelivered, chart, folder_.unableToWrite(*name, *reason));
         return;
     }
     try {
@@ -276,14 +284,46 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
             groupStart_ = std::chrono::steady_clock::now();
         group_.push_back({chart, message, std::move(file)});
     } catch (const std::exception& e) {
-        // Only the temporary file was touched, whose name is ours: the folder takes no file.
-        group_.clear();
-        halt(summary_.notDelivered, chart, ResultFolder::unableToWrite(*name, e.what()));
+        // Only the temporary file was touched, whose name is ours: the folder takes no file. A
+        // folder that is merely full still takes the files staged before, and the next cycle
+        // brings the rest once the laboratory has made room.
+        if (ResultFolder::isOutOfSpace(e))
+            commitGroup();
+        else
+            group_.clear();
+        if (!summary_.halted)
+            halt(summary_.notDelivered, resultFolderRequest,
+                 folder_.unableToWrite(*name, e.what()));
         return;
     }
     if (group_.size() >= cycle_.grouping_.charts ||
         std::chrono::steady_clock::now() - groupStart_ >= cycle_.grouping_.age)
         commitGroup();
+}
+
+// A file that still waits for the laboratory under that name (or one a Windows share takes for
+// it) and holds another chart's message is not replaced: that patient would be lost, though
+// recorded as sent. The chart waits until the laboratory has taken the file; a newer message of
+// the same chart replaces the older one. Why it waits, or nothing when it need not. The folder is
+// listed once a cycle, and a file read only when its name is taken.
+std::optional<std::string> NetworkShareCycle::Run::takenByAnotherChart(const std::string& name,
+                                                                       const std::string& chart) {
+    const std::optional<std::string> waiting = folder_.fileLike(name);
+    if (!waiting)
+        return std::nullopt;
+    const platform::WholeFileRead file = folder_.read(*waiting);
+    switch (file.status) {
+    case platform::WholeFileRead::Status::Missing:
+        return std::nullopt; // taken since the folder was listed
+    case platform::WholeFileRead::Status::Failed:
+        return *waiting + " is there and cannot be read, so it is not replaced";
+    case platform::WholeFileRead::Status::Read:
+        break;
+    }
+    if (holdsOnlyMessagesOf(file.bytes, chart))
+        return std::nullopt;
+    return *waiting + " still waits for the laboratory with another chart's message; this one "
+                      "follows once it is taken";
 }
 
 // One sync makes the data of a whole group durable, the renames follow, and one folder sync makes
@@ -297,11 +337,16 @@ void NetworkShareCycle::Run::commitGroup() {
     group.swap(group_);
     try {
         folder_.checkPinned();
+    } catch (const std::exception& e) {
+        halt(summary_.notDelivered, resultFolderRequest, e.what());
+        return; // the temporary files go with the group
+    }
+    try {
         folder_.syncData();
     } catch (const std::exception& e) {
-        halt(summary_.notDelivered, group.front().chart,
-             ResultFolder::unableToWrite(group.front().file->name(), e.what()));
-        return; // the temporary files go with the group
+        halt(summary_.notDelivered, resultFolderRequest,
+             folder_.unableToWrite(group.front().file->name(), e.what()));
+        return;
     }
     std::vector<const Staged*> placed;
     for (const Staged& f : group) {
@@ -309,18 +354,22 @@ void NetworkShareCycle::Run::commitGroup() {
             f.file->publish();
             placed.push_back(&f);
         } catch (const std::exception& e) {
-            failed(summary_.notDelivered, f.chart,
-                   ResultFolder::unableToWrite(f.file->name(), e.what()));
+            failed(summary_.notDelivered, f.chart, folder_.unableToWrite(f.file->name(), e.what()));
         }
     }
     if (placed.empty())
         return;
     try {
         folder_.syncNames();
+    } catch (const std::exception& e) {
+        halt(summary_.notDelivered, resultFolderRequest,
+             folder_.unableToWrite(placed.front()->file->name(), e.what()));
+        return;
+    }
+    try {
         folder_.checkPinned();
     } catch (const std::exception& e) {
-        halt(summary_.notDelivered, placed.front()->chart,
-             ResultFolder::unableToWrite(placed.front()->file->name(), e.what()));
+        halt(summary_.notDelivered, resultFolderRequest, e.what());
         return;
     }
     std::vector<SentDataTable::SentMessage> sent;
@@ -340,7 +389,7 @@ void NetworkShareCycle::Run::deliverFirstRun() {
         folder_.writeFile(firstRunFileName, batch_.content());
         folder_.checkPinned();
     } catch (const std::exception& e) {
-        halt(summary_.notDelivered, batch_.entries().front().chart, e.what());
+        halt(summary_.notDelivered, resultFolderRequest, e.what());
         return;
     }
     // Recorded in groups so that the tray keeps answering; a stop is not obeyed here, since charts
@@ -382,8 +431,9 @@ void NetworkShareCycle::Run::failed(FailureTally& tally, const std::string& char
 }
 
 // Ends the cycle for a failure that is no one chart's. Every chart not yet handled waits for the
-// next cycle, and one record says why, however many they are.
-void NetworkShareCycle::Run::halt(FailureTally& tally, const std::string& chart,
+// next cycle, and one record says why, however many they are; its request names the chart where
+// the practice could not be read further, or the result folder.
+void NetworkShareCycle::Run::halt(FailureTally& tally, const std::string& request,
                                   const std::string& reason) {
     const std::size_t handled = summary_.written + summary_.unchanged + summary_.failed();
     const std::size_t keptBack =
@@ -391,8 +441,8 @@ void NetworkShareCycle::Run::halt(FailureTally& tally, const std::string& chart,
     tally.add(reason, keptBack);
     summary_.halted = true;
     try {
-        log(chart, reason + " (the cycle stopped; " + std::to_string(keptBack) +
-                       (keptBack == 1 ? " chart waits" : " charts wait") + " for the next one)");
+        log(request, reason + " (the cycle stopped; " + std::to_string(keptBack) +
+                         (keptBack == 1 ? " chart waits" : " charts wait") + " for the next one)");
     } catch (const std::exception&) {
         // The summary still tells.
     }

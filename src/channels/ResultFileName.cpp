@@ -2,6 +2,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/Windows1252.h"
+#include "practice/Hl7Escape.h"
 
 #include <algorithm>
 #include <array>
@@ -68,6 +69,25 @@ std::string sameFileKey(std::string_view utf8Name) {
 
 bool sameMessageAfterHeader(std::string_view a, std::string_view b) {
     return afterFirstCarriageReturn(a) == afterFirstCarriageReturn(b);
+}
+
+bool holdsOnlyMessagesOf(std::string_view content, std::string_view chart) {
+    // The builder writes the chart number escaped, followed by its next component.
+    std::string patientId = "\rPID|1||";
+    appendHl7Escaped(patientId, chart);
+    patientId += '^';
+    // Messages follow one another, each beginning with "MSH|" and holding one PID segment.
+    std::size_t start = 0;
+    while (start < content.size()) {
+        if (content.substr(start, 4) != "MSH|")
+            return false;
+        const std::size_t next = std::min(content.find("\rMSH|", start), content.size() - 1) + 1;
+        const std::string_view message = content.substr(start, next - start);
+        if (message.find(patientId) == std::string_view::npos)
+            return false;
+        start = next;
+    }
+    return true;
 }
 
 } // namespace quillory

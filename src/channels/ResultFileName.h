@@ -25,4 +25,8 @@ std::string sameFileKey(std::string_view utf8Name);
 // they are compared after their first carriage return (whole when there is none).
 bool sameMessageAfterHeader(std::string_view a, std::string_view b);
 
+// Whether every message in a result file's content is chart's, by its patient ID (PID-3), so that
+// replacing the file loses no other patient; true for an empty file.
+bool holdsOnlyMessagesOf(std::string_view content, std::string_view chart);
+
 } // namespace quillory

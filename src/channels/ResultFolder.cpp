@@ -1,5 +1,6 @@
 #include "channels/ResultFolder.h"
 
+#include "channels/ResultFileName.h"
 #include "core/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/files/FileLookup.h"
@@ -11,8 +12,14 @@ ResultFolder::ResultFolder(std::string folder) : folder_(std::move(folder)) {}
 
 ResultFolder::~ResultFolder() = default;
 
-std::string ResultFolder::unableToWrite(const std::string& name, std::string_view reason) {
-    return "Unable to write " + name + ": " + std::string(reason);
+std::string ResultFolder::unableToWrite(const std::string& name, std::string_view reason) const {
+    return "Unable to write " + name + " into " + folder_ +
+           " (NetworkResult): " + std::string(reason);
+}
+
+bool ResultFolder::isOutOfSpace(const std::exception& e) {
+    const auto* error = dynamic_cast<const platform::FileError*>(&e);
+    return error && error->cause() == platform::FileError::Cause::NoSpace;
 }
 
 std::string ResultFolder::settingProblem(const std::string& folder) {
@@ -45,6 +52,27 @@ std::unique_ptr<ResultFolder::Pending> ResultFolder::startFile(const std::string
     return std::make_unique<Pending>(folder_, name);
 }
 
+std::optional<std::string> ResultFolder::fileLike(const std::string& name) {
+    if (!listedOnce_) {
+        listedOnce_ = true;
+        if (platform::mayRead(folder_)) {
+            listed_.emplace();
+            for (std::string& entry : platform::folderEntries(folder_))
+                listed_->emplace(sameFileKey(entry), std::move(entry));
+        }
+    }
+    if (!listed_)
+        return platform::exists(platform::withTrailingSeparator(folder_) + name)
+                   ? std::optional<std::string>(name)
+                   : std::nullopt;
+    const auto found = listed_->find(sameFileKey(name));
+    return found == listed_->end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+platform::WholeFileRead ResultFolder::read(const std::string& name) const {
+    return platform::readWholeFile(platform::withTrailingSeparator(folder_) + name);
+}
+
 void ResultFolder::pin() {
     if (folder_.empty())
         throw Error("Unable to write: no result folder is set (NetworkResult)");
@@ -63,7 +91,7 @@ void ResultFolder::checkPinned() const {
 }
 
 void ResultFolder::unusable(const std::string& why) const {
-    throw Error("Unable to write into " + folder_ + ": " + why);
+    throw Error("Unable to write into " + folder_ + " (NetworkResult): " + why);
 }
 
 void ResultFolder::removeLeftovers() const {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/File.h"
+#include "platform/files/WholeFile.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace quillory {
 
@@ -16,6 +18,7 @@ class StagedFile;
 // The folder the laboratory's software watches. A file shows there under its final name only
 // once it is complete and on disk (see platform::StagedFile). A file's failures throw
 // platform::FileError, worded to follow the file's name; unableToWrite() makes the log's text.
+// The texts name the folder and its setting, NetworkResult, which is what the user can change.
 class ResultFolder {
 public:
     explicit ResultFolder(std::string folder);
@@ -23,8 +26,11 @@ public:
     ResultFolder(const ResultFolder&) = delete;
     ResultFolder& operator=(const ResultFolder&) = delete;
 
-    // The text the log keeps when the file name failed: "Unable to write <name>: <reason>".
-    static std::string unableToWrite(const std::string& name, std::string_view reason);
+    // The text the log keeps when the file name failed:
+    // "Unable to write <name> into <folder> (NetworkResult): <reason>".
+    std::string unableToWrite(const std::string& name, std::string_view reason) const;
+    // Whether a write failed for want of room (a full disk or quota), not because of the folder.
+    static bool isOutOfSpace(const std::exception& e);
 
     // Writes one whole file, replacing any file of that name; throws Error(unableToWrite()).
     void writeFile(const std::string& name, std::string_view content);
@@ -52,8 +58,17 @@ public:
     };
     std::unique_ptr<Pending> startFile(const std::string& name) const;
 
+    // The file already in the folder that is the file name on a Windows share too (the same
+    // sameFileKey()), if any, by the name it has there. The folder is listed once, at the first
+    // call; files written after are not in that list. A folder that cannot be listed is asked
+    // for name itself.
+    std::optional<std::string> fileLike(const std::string& name);
+    // The content of the file name in the folder.
+    platform::WholeFileRead read(const std::string& name) const;
+
     // Notes which folder the setting names now, so that a cycle delivers into one folder from
-    // start to end. Throws Error("Unable to write into <folder>: <why>") when there is none.
+    // start to end. Throws Error("Unable to write into <folder> (NetworkResult): <why>") when
+    // there is none.
     void pin();
     // Throws such an Error when the path no longer leads to the folder pin() found: a share
     // unmounted (its empty mount point is another folder) or mounted again, the folder replaced.
@@ -72,6 +87,9 @@ private:
 
     std::string folder_;
     std::optional<platform::FileIdentity> pinned_;
+    // The names found by fileLike()'s listing, by sameFileKey(); nothing when it could not list.
+    std::optional<std::unordered_map<std::string, std::string>> listed_;
+    bool listedOnce_ = false;
 };
 
 } // namespace quillory

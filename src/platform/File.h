@@ -18,6 +18,7 @@ public:
         Missing,    // nothing is at the path
         FileInPath, // a part of the path that should be a folder is something else
         Exists,     // something is at the path and may not be replaced
+        NoSpace,    // the disk, or the user's quota on it, is full
         Other,
     };
     FileError(const std::string& message, std::string step, std::string reason, Cause cause)

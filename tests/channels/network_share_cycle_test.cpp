@@ -177,7 +177,7 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
     } cases[] = {
         {"missing", true, [&] { return QDir(QString::fromStdString(dir)).removeRecursively(); },
          [&] { QDir().mkpath(QString::fromStdString(dir)); },
-         "Unable to write into " + dir + ": it does not exist"},
+         "Unable to write into " + dir + " (NetworkResult): it does not exist"},
         {"a regular file", false,
          [&] {
              QDir(QString::fromStdString(dir)).removeRecursively();
@@ -188,7 +188,7 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
              QFile::remove(QString::fromStdString(dir));
              QDir().mkpath(QString::fromStdString(dir));
          },
-         "Unable to write into " + dir + ": it is not a folder"},
+         "Unable to write into " + dir + " (NetworkResult): it is not a folder"},
         {"not set", true,
          [&] {
              settings =
@@ -202,7 +202,7 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
                     0;
          },
          [&] { std::system(("umount '" + dir + "'").c_str()); },
-         "Unable to write CPLMPL.HL7: Read-only file system"},
+         "Unable to write CPLMPL.HL7 into " + dir + " (NetworkResult): Read-only file system"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +222,7 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
         EXPECT_TRUE(summary.halted);
         const auto entries = logEntries();
         ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].request, "AAA");
+        EXPECT_EQ(entries[0].request, "Result Folder"); // no chart's fault
         EXPECT_EQ(entries[0].result,
                   c.reason + " (the cycle stopped; 3 charts wait for the next one)");
         EXPECT_FALSE(sent->find("AAA"));
@@ -245,7 +245,9 @@ TEST_F(NetworkShareCycleTest, ChartThatCouldNotBeDeliveredIsTheOnlyOneSentNextTi
     const CycleSummary summary = runAt(firstPull);
     EXPECT_EQ(summary.written, 2u);
     EXPECT_EQ(summary.notDelivered.count, 1u);
-    EXPECT_EQ(summary.notDelivered.firstReason.rfind("Unable to write BBB.HL7: ", 0), 0u);
+    EXPECT_EQ(summary.notDelivered.firstReason.rfind(
+                  "Unable to write BBB.HL7 into " + resultDir() + " (NetworkResult): ", 0),
+              0u);
     EXPECT_FALSE(sent->find("BBB"));
     EXPECT_TRUE(lastPull().isZero());
 
@@ -285,8 +287,8 @@ TEST_F(NetworkShareCycleTest, FirstRunFileThatCannotBeCompletedIsStartedOverNext
     const CycleSummary summary = runAt(firstPull);
     std::system(("umount '" + resultDir() + "'").c_str());
     EXPECT_EQ(summary.notDelivered.count, 300u);
-    EXPECT_EQ(summary.notDelivered.firstReason,
-              "Unable to write CPLMPL.HL7: No space left on device");
+    EXPECT_EQ(summary.notDelivered.firstReason, "Unable to write CPLMPL.HL7 into " + resultDir() +
+                                                    " (NetworkResult): No space left on device");
     EXPECT_EQ(logEntries().size(), 1u); // one for the cycle, not one per chart
     EXPECT_TRUE(sent->isEmpty());
     EXPECT_TRUE(lastPull().isZero());
@@ -294,6 +296,121 @@ TEST_F(NetworkShareCycleTest, FirstRunFileThatCannotBeCompletedIsStartedOverNext
 
     EXPECT_EQ(runAt(secondPull).written, 300u);
     EXPECT_EQ(readResult("CPLMPL.HL7").size(), 300 * sent->find("P1000")->size());
+}
+
+// A result folder with room for some of a cycle's files: those that fit are delivered and
+// recorded, the record of the failure is the folder's, and once the laboratory has taken them the
+// next cycle delivers the rest.
+TEST_F(NetworkShareCycleTest, FullResultFolderDeliversWhatFitsAndTheRestNextTime) {
+    sent->store("seed", "x"); // not a first run
+    practice.clearRows();
+    for (int i = 0; i < 400; ++i)
+        addPatient(std::string("P").append(std::to_string(1000 + i)).c_str(), "12 ELM ST");
+    write();
+    cycle->setGrouping({.charts = 512, .age = std::chrono::hours(1)}); // one group
+    const std::string mount = "mount -t tmpfs -o size=1m tmpfs '" + resultDir() + "' 2>/dev/null";
+    if (::geteuid() != 0 || std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { std::system(("umount '" + dir + "'").c_str()); }
+    } unmount{resultDir()};
+
+    const CycleSummary first = runAt(firstPull);
+    const auto delivered = resultFiles();
+    EXPECT_GT(first.written, 0u);
+    EXPECT_LT(first.written, 400u);
+    EXPECT_EQ(std::size_t(delivered.size()), first.written);
+    EXPECT_EQ(first.notDelivered.count, 400 - first.written);
+    EXPECT_TRUE(first.halted);
+    std::size_t exported = 0;
+    for (const auto& e : logEntries()) {
+        if (e.result != "Demographics Exported Successfully") {
+            EXPECT_EQ(e.request, "Result Folder");
+            EXPECT_NE(
+                e.result.find(" into " + resultDir() + " (NetworkResult): No space left on device"),
+                std::string::npos)
+                << e.result;
+            continue;
+        }
+        ++exported;
+        EXPECT_TRUE(delivered.contains(QString::fromStdString(e.request + ".HL7"))) << e.request;
+        EXPECT_EQ(*sent->find(e.request), readResult((e.request + ".HL7").c_str()));
+    }
+    EXPECT_EQ(exported, first.written);
+    EXPECT_EQ(logEntries().size(), exported + 1);
+    EXPECT_TRUE(lastPull().isZero());
+
+    test::LabInbox lab(resultDir());
+    lab.pickUp();
+    const CycleSummary next = runAt(secondPull);
+    EXPECT_EQ(next.written, 400 - first.written);
+    EXPECT_EQ(next.unchanged, first.written);
+    lab.pickUp();
+    EXPECT_EQ(lab.charts().size(), 400u);
+    EXPECT_TRUE(lab.problems().empty());
+    EXPECT_EQ(lastPull(), secondPull);
+}
+
+// A file still waiting for the laboratory is not replaced by another chart's file of the same
+// name: the first run's file by a chart numbered like it, one chart's file by a chart that
+// differs by a leading blank or, on a Windows share, by letter case. The later chart is neither
+// written nor recorded as sent until the laboratory has taken the file.
+TEST_F(NetworkShareCycleTest, WaitingFileOfAnotherChartIsNotReplaced) {
+    const struct {
+        const char* name;
+        std::vector<const char*> earlier;
+        bool firstRun;
+        const char* later;
+    } cases[] = {
+        {"the first run's file and CPLMPL", {"AAA", "BBB", "CCC"}, true, "CPLMPL"},
+        {"the first run's file and cplmpl", {"AAA", "BBB", "CCC"}, true, "cplmpl"},
+        {"a leading blank", {" BROWN01"}, false, "BROWN01"},
+        {"letter case", {"abc"}, false, "ABC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->deleteAllRecords();
+        sent->clear();
+        SettingsFile(settings).writeDateTime("Options", "Last Pull Date", LocalDateTime::zero());
+        if (!c.firstRun)
+            sent->store("seed", "x");
+        practice.clearRows();
+        for (const char* chart : c.earlier)
+            addPatient(chart, "1 MAIN ST");
+        practice.writeTables();
+        ASSERT_EQ(runAt(firstPull).written, c.earlier.size());
+        ASSERT_EQ(resultFiles().size(), 1);
+        const QString waiting = resultFiles().front();
+        const std::string before = readResult(waiting.toUtf8().constData());
+
+        addPatient(c.later, "2 NEW RD", {2020, 1, 1, 9});
+        practice.writeTables();
+        const CycleSummary held = runAt(secondPull);
+        EXPECT_EQ(held.written, 0u);
+        EXPECT_EQ(held.notDelivered.count, 1u);
+        EXPECT_NE(held.notDelivered.firstReason.find(waiting.toStdString() + " still waits"),
+                  std::string::npos)
+            << held.notDelivered.firstReason;
+        EXPECT_EQ(resultFiles(), QStringList{waiting});
+        EXPECT_EQ(readResult(waiting.toUtf8().constData()), before);
+        EXPECT_FALSE(sent->find(c.later));
+        for (const auto& e : logEntries())
+            EXPECT_FALSE(e.request == c.later && e.result == "Demographics Exported Successfully");
+        EXPECT_EQ(lastPull(), firstPull);
+
+        test::LabInbox lab(resultDir());
+        EXPECT_EQ(lab.pickUp(), 1);
+        const LocalDateTime third{2020, 1, 3};
+        EXPECT_EQ(runAt(third).written, 1u);
+        EXPECT_EQ(lab.pickUp(), 1);
+        std::set<std::string> everyone(c.earlier.begin(), c.earlier.end());
+        everyone.insert(c.later);
+        EXPECT_EQ(lab.charts(), everyone);
+        EXPECT_TRUE(lab.problems().empty()) << lab.problems().front();
+        EXPECT_TRUE(sent->find(c.later));
+        EXPECT_EQ(lastPull(), third);
+    }
 }
 
 // A chart number is never allowed to name a file outside the result folder.

@@ -90,5 +90,34 @@ TEST(ResultFileName, NamesThatAWindowsShareTakesForOneFileShareAKey) {
             << c.a << " " << c.b;
 }
 
+// A waiting result file may be replaced only when every message in it is of the chart that would
+// replace it.
+TEST(ResultFileName, AFileHoldsOnlyAChartsMessagesWhenEveryPatientIdIsThatChart) {
+    const auto message = [](const std::string& patientId) {
+        return "MSH|^~\\&|QZM|PMS|||\rPID|1||" + patientId +
+               "^^^^PATACCT^OFFICE||DOE^JANE\r"
+               "GT1|||DOE^JANE\r";
+    };
+    const struct {
+        const char* name;
+        std::string content, chart;
+        bool only;
+    } cases[] = {
+        {"its own message", message("BROWN01"), "BROWN01", true},
+        {"two of its own", message("BROWN01") + message("BROWN01"), "BROWN01", true},
+        {"nothing", "", "BROWN01", true},
+        {"another chart's", message("ALLAN000"), "BROWN01", false},
+        {"a first run's file", message("BROWN01") + message("ALLAN000"), "BROWN01", false},
+        {"a leading blank", message(" BROWN01"), "BROWN01", false},
+        {"another case", message("brown01"), "BROWN01", false},
+        {"a longer chart", message("BROWN012"), "BROWN01", false},
+        {"escaped", message("A\\S\\B"), "A^B", true},
+        {"not a message", "some text\r", "BROWN01", false},
+        {"no patient", "MSH|^~\\&|QZM|\r", "BROWN01", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(holdsOnlyMessagesOf(c.content, c.chart), c.only) << c.name;
+}
+
 } // namespace
 } // namespace quillory

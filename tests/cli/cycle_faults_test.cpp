@@ -376,7 +376,8 @@ TEST_F(CycleFaults, FullResultDiskLosesNothingOnceFreed) {
     std::string err;
     EXPECT_EQ(runCycle(&err), 1);
     EXPECT_NE(err.find("400 chart(s) could not be delivered; the first: Unable to write "
-                       "CPLMPL.HL7: No space left on device"),
+                       "CPLMPL.HL7 into " +
+                       results() + " (NetworkResult): No space left on device"),
               std::string::npos)
         << err;
     expectRecordsOnlyOfDeliveredMessages();
@@ -392,6 +393,10 @@ TEST_F(CycleFaults, FullResultDiskLosesNothingOnceFreed) {
     EXPECT_NE(err.find("could not be delivered; the first: Unable to write "), std::string::npos)
         << err;
     expectRecordsOnlyOfDeliveredMessages();
+    std::size_t arrived = 0;
+    for (const auto& [chart, message] : current)
+        arrived += lab.hasReceived(chart, message);
+    EXPECT_GT(arrived, 200u) << "none of the files that fit was delivered";
     resize("8m");
     expectEveryPatientDeliveredAfterCalmCycles();
 }

@@ -116,7 +116,7 @@ TEST(HelpdeskCommands, StatusTellsTheLastCycleAndWaitingFiles) {
           "today: patients sent 0, failures 1", "result folder: cannot be read"},
          [](const QJsonObject& o) {
              EXPECT_FALSE(at(o, "lastCycle", "ok").toBool());
-             EXPECT_EQ(at(o, "lastFailure", "request").toString(), "DOEJO000");
+             EXPECT_EQ(at(o, "lastFailure", "request").toString(), "Result Folder");
              EXPECT_EQ(at(o, "today", "failures").toInt(), 1);
          }},
     };

@@ -15,6 +15,9 @@ FileError::Cause causeOf(int error) {
         return FileError::Cause::FileInPath;
     case EEXIST:
         return FileError::Cause::Exists;
+    case ENOSPC:
+    case EDQUOT:
+        return FileError::Cause::NoSpace;
     default:
         return FileError::Cause::Other;
     }

@@ -53,6 +53,10 @@ FileError::Cause causeOf(DWORD code) {
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
         return FileError::Cause::Exists;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_QUOTA_EXCEEDED:
+        return FileError::Cause::NoSpace;
     default:
         return FileError::Cause::Other;
     }
