@@ -17,8 +17,8 @@ inline constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxTcpFrameBytes = 64 * 1024;
 
 // An invalid request is logged with at most this much of its text: anyone who reaches a channel
-// can send garbage, and it must not fill the disk through the log's memo file.
-inline constexpr std::size_t kMaxLoggedInvalidBytes = 64 * 1024;
+// can send garbage, and it must not fill the disk through the log's memo file. A query fits.
+inline constexpr std::size_t kMaxLoggedInvalidBytes = 1024;
 
 // The REQUEST field of a log record: the text followed by exactly eight spaces.
 std::string logRequestText(std::string_view text);

@@ -45,6 +45,15 @@ LogRecord QueryLog::refusedRecord(const std::string& port, std::size_t connectio
     return {{}, port, port, {}, std::move(result)};
 }
 
+LogRecord QueryLog::invalidCountRecord(const std::string& port, std::size_t requests) const {
+    std::string result = std::to_string(requests) + " more invalid HL7 request";
+    if (requests != 1)
+        result += 's';
+    if (port.empty())
+        result += " from other addresses";
+    return {{}, port, port, {}, std::move(result)};
+}
+
 void QueryLog::append(std::vector<LogRecord>& records) {
     if (records.empty())
         return;

@@ -27,7 +27,7 @@ public:
     // An answered query; written only while the logging switch is on.
     void answered(const std::string& port, std::string_view request, const std::string& result);
     // Text that never formed a complete frame; written whatever the switch says, with at most
-    // its first kMaxLoggedInvalidBytes.
+    // its first kMaxLoggedInvalidBytes. The channels throttle these (RecordThrottle).
     void invalid(const std::string& port, std::string_view received);
 
     // The same records, to be written later by append(); the transfer type is filled in then.
@@ -38,6 +38,9 @@ public:
     // one, with port "host:port", or several since the last such record, with port the address
     // alone, or empty for addresses not recorded one by one.
     LogRecord refusedRecord(const std::string& port, std::size_t connections) const;
+    // Invalid requests not recorded one by one, from port (an address, or the serial line), or
+    // with port empty from addresses not followed; written whatever the switch says.
+    LogRecord invalidCountRecord(const std::string& port, std::size_t requests) const;
     // Writes records in one go, each with the transfer type as the settings file has it now.
     void append(std::vector<LogRecord>& records);
 

@@ -25,11 +25,19 @@ std::string realDevicePath(const std::string& device) {
 } // namespace
 
 SerialQueryHandler::SerialQueryHandler(TransferLog& log, const LoggingSwitch& logging,
-                                       std::string settingsPath, ChannelErrorSink onError)
-    : log_(log, logging, std::move(settingsPath)), onError_(std::move(onError)) {
+                                       std::string settingsPath, ChannelErrorSink onError,
+                                       ThrottleTiming timing)
+    : log_(log, logging, std::move(settingsPath)), onError_(std::move(onError)),
+      timing_(std::move(timing)) {
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { receive(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                      [this](QSerialPort::SerialPortError error) { portFailed(error); });
+    throttleTick_.setInterval(timing_.tick);
+    QObject::connect(&throttleTick_, &QTimer::timeout, &port_, [this] {
+        recordInvalidCounts(invalids_.due(timing_.now()));
+        if (invalids_.idle())
+            throttleTick_.stop();
+    });
 }
 
 SerialQueryHandler::~SerialQueryHandler() {
@@ -73,6 +81,8 @@ void SerialQueryHandler::configure() {
 void SerialQueryHandler::close() {
     if (port_.isOpen())
         port_.close();
+    throttleTick_.stop();
+    recordInvalidCounts(invalids_.rest());
 }
 
 void SerialQueryHandler::receive() {
@@ -108,9 +118,25 @@ void SerialQueryHandler::answer(std::string_view frame) {
 void SerialQueryHandler::logInvalid(std::string_view text) {
     try {
         const std::string port = log_.setting(option::commPort);
-        log_.invalid(port, text);
+        const bool now = invalids_.occurred(port, timing_.now());
+        if (!throttleTick_.isActive())
+            throttleTick_.start();
+        if (now)
+            log_.invalid(port, text);
     } catch (const std::exception& e) {
         report(std::string("Serial query: ") + e.what());
+    }
+}
+
+void SerialQueryHandler::recordInvalidCounts(std::vector<RecordThrottle::Due> counts) {
+    std::vector<LogRecord> records;
+    for (const RecordThrottle::Due& due : counts)
+        records.push_back(log_.invalidCountRecord(due.source, due.events));
+    try {
+        log_.append(records);
+    } catch (const std::exception& e) {
+        report(std::string("Serial query: a count of invalid requests could not be written: ") +
+               e.what());
     }
 }
 

@@ -17,9 +17,10 @@ std::optional<quint16> parseTcpPort(std::string_view text) {
 }
 
 TcpQueryChannel::TcpQueryChannel(TransferLog& log, const LoggingSwitch& logging,
-                                 std::string settingsPath, ChannelErrorSink onError)
+                                 std::string settingsPath, ChannelErrorSink onError,
+                                 ThrottleTiming timing)
     : log_(log), logging_(logging), settingsPath_(std::move(settingsPath)),
-      onError_(std::move(onError)) {}
+      onError_(std::move(onError)), timing_(std::move(timing)) {}
 
 TcpQueryChannel::~TcpQueryChannel() {
     stop();
@@ -44,7 +45,8 @@ TcpQueryChannel::StartResult TcpQueryChannel::start(quint16 port, const TcpListe
     options_ = options;
     thread_ = std::make_unique<QThread>();
     thread_->setObjectName("TCP query listener");
-    auto* listener = new TcpQueryListener(log_, logging_, settingsPath_, options, onError_);
+    auto* listener =
+        new TcpQueryListener(log_, logging_, settingsPath_, options, onError_, timing_);
     listener->moveToThread(thread_.get());
     QObject::connect(thread_.get(), &QThread::finished, listener, &QObject::deleteLater);
     thread_->start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/QueryLog.h"
+#include "channels/RecordThrottle.h"
 #include "channels/TcpListenOptions.h"
 
 #include <QtGlobal>
@@ -32,7 +33,7 @@ public:
     };
 
     TcpQueryChannel(TransferLog& log, const LoggingSwitch& logging, std::string settingsPath,
-                    ChannelErrorSink onError = {});
+                    ChannelErrorSink onError = {}, ThrottleTiming timing = {});
     ~TcpQueryChannel();
     TcpQueryChannel(const TcpQueryChannel&) = delete;
     TcpQueryChannel& operator=(const TcpQueryChannel&) = delete;
@@ -56,6 +57,7 @@ private:
     const LoggingSwitch& logging_;
     std::string settingsPath_;
     ChannelErrorSink onError_;
+    ThrottleTiming timing_;
     std::unique_ptr<QThread> thread_;
     bool listening_ = false;
     quint16 port_ = 0;

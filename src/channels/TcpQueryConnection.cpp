@@ -1,6 +1,7 @@
 #include "channels/TcpQueryConnection.h"
 
 #include "channels/Hl7Text.h"
+#include "channels/TcpListenOptions.h"
 #include "platform/net/SocketDescriptor.h"
 
 #include <QPointer>
@@ -18,10 +19,11 @@ using Result = platform::SocketTransfer::Result;
 
 } // namespace
 
-TcpQueryConnection::TcpQueryConnection(qintptr descriptor, const Admit& admit, QueryLog& log,
+TcpQueryConnection::TcpQueryConnection(qintptr descriptor, const Gate& gate, QueryLog& log,
                                        QueryLogBatch& batch, const ChannelErrorSink& onError,
                                        QObject* parent)
-    : QObject(parent), descriptor_(descriptor), log_(log), batch_(batch), onError_(onError) {
+    : QObject(parent), descriptor_(descriptor), gate_(gate), log_(log), batch_(batch),
+      onError_(onError) {
     const std::optional<platform::SocketPeer> peer = platform::socketPeer(descriptor_);
     if (!peer || !platform::makeSocketNonBlocking(descriptor_)) {
         // A peer that is gone already has nothing to be answered; anything else is reported.
@@ -31,9 +33,10 @@ TcpQueryConnection::TcpQueryConnection(qintptr descriptor, const Admit& admit, Q
         end();
         return;
     }
-    const QHostAddress address(reinterpret_cast<const sockaddr*>(peer->address));
-    peer_ = address.toString().toStdString() + ":" + std::to_string(peer->port);
-    if (!admit(address, peer_)) {
+    // On a socket of both kinds an IPv4 peer shows as ::ffff:a.b.c.d; the log names it a.b.c.d.
+    address_ = unmappedPeer(QHostAddress(reinterpret_cast<const sockaddr*>(peer->address)));
+    peer_ = address_.toString().toStdString() + ":" + std::to_string(peer->port);
+    if (!gate_.admit(address_, peer_)) {
         done_ = true;
         end(); // unanswered, before a byte is read
         return;
@@ -108,6 +111,10 @@ void TcpQueryConnection::finishFrame() {
 
 void TcpQueryConnection::finishInvalid() {
     done_ = true;
+    if (!gate_.recordsInvalid(address_)) { // counted, for a record once the minute is over
+        stopReading();
+        return end();
+    }
     LogRecord record = log_.invalidRecord(peer_, text_.text());
     stopReading();
     logThenReply(std::move(record), {});

@@ -21,12 +21,17 @@ public:
     // A silent or slow peer gets this long from accept to a complete frame.
     static constexpr int kDeadlineMs = 5000;
 
-    // Whether the peer (its address, and "host:port" for the log) is served at all.
-    using Admit = std::function<bool(const QHostAddress& address, const std::string& peer)>;
+    // What the listener decides of a peer (its address, IPv4 peers in IPv4 form, and "host:port"
+    // for the log): whether it is served at all, and whether its invalid request gets a record of
+    // its own.
+    struct Gate {
+        std::function<bool(const QHostAddress& address, const std::string& peer)> admit;
+        std::function<bool(const QHostAddress& address)> recordsInvalid;
+    };
 
-    // A peer that admit refuses is cut off at once. Records go through batch, which writes those
-    // of one pass of the event loop together.
-    TcpQueryConnection(qintptr descriptor, const Admit& admit, QueryLog& log, QueryLogBatch& batch,
+    // A peer that the gate does not admit is cut off at once. Records go through batch, which
+    // writes those of one pass of the event loop together.
+    TcpQueryConnection(qintptr descriptor, const Gate& gate, QueryLog& log, QueryLogBatch& batch,
                        const ChannelErrorSink& onError, QObject* parent);
     ~TcpQueryConnection() override;
 
@@ -53,7 +58,9 @@ private:
     std::string unsent_; // the part of the reply the system has not taken yet
     QBasicTimer deadline_;
     TcpRequestText text_;
+    QHostAddress address_;
     std::string peer_;
+    const Gate& gate_;
     QueryLog& log_;
     QueryLogBatch& batch_;
     const ChannelErrorSink& onError_;

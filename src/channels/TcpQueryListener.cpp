@@ -10,14 +10,12 @@ namespace {
 
 // How long accepting rests after the system refused a connection (no descriptors left).
 constexpr int kAcceptRetryMs = 100;
-// How often the refusals counted meanwhile are looked at, while there are any.
-constexpr int kRefusalTickMs = 5000;
 
 } // namespace
 
 TcpQueryListener::TcpQueryListener(TransferLog& log, const LoggingSwitch& logging,
                                    std::string settingsPath, const TcpListenOptions& options,
-                                   ChannelErrorSink onError)
+                                   ChannelErrorSink onError, ThrottleTiming timing)
     : log_(log, logging, std::move(settingsPath)),
       batch_(log_,
              [this] {
@@ -26,10 +24,15 @@ TcpQueryListener::TcpQueryListener(TransferLog& log, const LoggingSwitch& loggin
                  QMetaObject::invokeMethod(
                      this, [this] { batch_.flush(); }, Qt::QueuedConnection);
              }),
-      onError_(std::move(onError)), allowFrom_(options.allowFrom),
-      admit_([this](const QHostAddress& address, const std::string& peer) {
-          return admits(address, peer);
-      }) {
+      onError_(std::move(onError)),
+      allowFrom_(options.allowFrom), gate_{[this](const QHostAddress& address,
+                                                  const std::string& peer) {
+                                               return admits(address, peer);
+                                           },
+                                           [this](const QHostAddress& address) {
+                                               return recordsInvalid(address);
+                                           }},
+      timing_(std::move(timing)) {
     // Many clients connecting at once must not find the queue full.
     setListenBacklogSize(1024);
     // QTcpServer stops accepting, and the system keeps further connections in the backlog, only
@@ -45,6 +48,7 @@ TcpQueryListener::~TcpQueryListener() {
     // the places they hold.
     close();
     batch_.drop(); // those exchanges never got their replies, so they are not answered ones
+    writeUnrecordedCounts();
     const QObjectList kids = children();
     for (QObject* child : kids) {
         if (auto* connection = dynamic_cast<TcpQueryConnection*>(child))
@@ -55,7 +59,7 @@ TcpQueryListener::~TcpQueryListener() {
 void TcpQueryListener::incomingConnection(qintptr descriptor) {
     acceptFailing_ = false;
     addPendingConnection(new QTcpSocket(this));
-    auto* connection = new TcpQueryConnection(descriptor, admit_, log_, batch_, onError_, this);
+    auto* connection = new TcpQueryConnection(descriptor, gate_, log_, batch_, onError_, this);
     // Accepting resumes, if it had stopped, when the place is given back.
     connect(connection, &QObject::destroyed, this, [this] { delete nextPendingConnection(); });
 }
@@ -75,27 +79,58 @@ void TcpQueryListener::acceptFailed() {
 bool TcpQueryListener::admits(const QHostAddress& address, const std::string& peer) {
     if (allowFrom_.allows(address))
         return true;
-    if (refusals_.refused(address.toString().toStdString(), RefusalThrottle::Clock::now()))
-        recordRefusals(peer, 1);
-    if (!refusalTimer_.isActive())
-        refusalTimer_.start(kRefusalTickMs, this);
+    if (refusals_.occurred(address.toString().toStdString(), timing_.now()))
+        record(log_.refusedRecord(peer, 1));
+    watchThrottles();
     return false;
 }
 
-void TcpQueryListener::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != refusalTimer_.timerId())
-        return QTcpServer::timerEvent(event);
-    for (const RefusalThrottle::Due& due : refusals_.due(RefusalThrottle::Clock::now()))
-        recordRefusals(due.address, due.connections);
-    if (refusals_.idle())
-        refusalTimer_.stop();
+bool TcpQueryListener::recordsInvalid(const QHostAddress& address) {
+    const bool now = invalids_.occurred(address.toString().toStdString(), timing_.now());
+    watchThrottles();
+    return now;
 }
 
-void TcpQueryListener::recordRefusals(const std::string& port, std::size_t connections) {
-    batch_.add(log_.refusedRecord(port, connections), [this](const std::string* error) {
+void TcpQueryListener::watchThrottles() {
+    if (!throttleTimer_.isActive())
+        throttleTimer_.start(int(timing_.tick.count()), this);
+}
+
+void TcpQueryListener::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != throttleTimer_.timerId())
+        return QTcpServer::timerEvent(event);
+    const auto now = timing_.now();
+    for (const RecordThrottle::Due& due : refusals_.due(now))
+        record(log_.refusedRecord(due.source, due.events));
+    for (const RecordThrottle::Due& due : invalids_.due(now))
+        record(log_.invalidCountRecord(due.source, due.events));
+    if (refusals_.idle() && invalids_.idle())
+        throttleTimer_.stop();
+}
+
+void TcpQueryListener::record(LogRecord record) {
+    batch_.add(std::move(record), [this](const std::string* error) {
         if (error && onError_)
-            onError_("TCP query listener: a refused connection could not be logged: " + *error);
+            onError_("TCP query listener: a record of refused connections or invalid requests "
+                     "could not be written: " +
+                     *error);
     });
+}
+
+void TcpQueryListener::writeUnrecordedCounts() {
+    std::vector<LogRecord> records;
+    for (const RecordThrottle::Due& due : refusals_.rest())
+        records.push_back(log_.refusedRecord(due.source, due.events));
+    for (const RecordThrottle::Due& due : invalids_.rest())
+        records.push_back(log_.invalidCountRecord(due.source, due.events));
+    try {
+        log_.append(records);
+    } catch (const std::exception& e) {
+        if (onError_)
+            onError_(std::string("TCP query listener: the counts of refused connections and "
+                                 "invalid requests could not be written: ") +
+                     e.what());
+    }
 }
 
 } // namespace quillory

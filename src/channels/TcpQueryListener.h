@@ -2,7 +2,7 @@
 
 #include "channels/QueryLog.h"
 #include "channels/QueryLogBatch.h"
-#include "channels/RefusalThrottle.h"
+#include "channels/RecordThrottle.h"
 #include "channels/TcpListenOptions.h"
 #include "channels/TcpQueryConnection.h"
 
@@ -13,11 +13,14 @@ namespace quillory {
 
 // The TCP server of the query channel. It lives on a thread of its own and serves every
 // connection from that thread's event loop, one TcpQueryConnection each: those of the peers that
-// options.allowFrom names, at most options.maxConnections at once.
+// options.allowFrom names, at most options.maxConnections at once. Refused connections and invalid
+// requests are recorded at most once a minute per address (RecordThrottle), with the count of
+// the others; counts not yet recorded are written when the listener goes.
 class TcpQueryListener : public QTcpServer {
 public:
     TcpQueryListener(TransferLog& log, const LoggingSwitch& logging, std::string settingsPath,
-                     const TcpListenOptions& options, ChannelErrorSink onError);
+                     const TcpListenOptions& options, ChannelErrorSink onError,
+                     ThrottleTiming timing = {});
     ~TcpQueryListener() override;
 
 protected:
@@ -27,15 +30,19 @@ protected:
 private:
     void acceptFailed();
     bool admits(const QHostAddress& address, const std::string& peer);
-    void recordRefusals(const std::string& port, std::size_t connections);
+    bool recordsInvalid(const QHostAddress& address);
+    void watchThrottles();
+    void record(LogRecord record);
+    void writeUnrecordedCounts();
 
     QueryLog log_;
     QueryLogBatch batch_;
     ChannelErrorSink onError_;
     TcpAllowList allowFrom_;
-    TcpQueryConnection::Admit admit_;
-    RefusalThrottle refusals_;
-    QBasicTimer refusalTimer_;
+    TcpQueryConnection::Gate gate_;
+    RecordThrottle refusals_, invalids_;
+    ThrottleTiming timing_;
+    QBasicTimer throttleTimer_;
     bool acceptFailing_ = false;
 };
 

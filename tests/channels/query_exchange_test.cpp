@@ -50,7 +50,7 @@ TEST(AnswerFrame, OnlyAWellFormedQueryIsAnswered) {
     EXPECT_EQ(logRequestText("abc"), "abc        ");
 }
 
-TEST(InvalidRequestLogText, OnlyATextPast64KiBIsCutAndSaysSo) {
+TEST(InvalidRequestLogText, OnlyATextPast1KiBIsCutAndSaysSo) {
     const std::string full(kMaxLoggedInvalidBytes, 'x');
     const struct {
         std::string text;
@@ -59,8 +59,8 @@ TEST(InvalidRequestLogText, OnlyATextPast64KiBIsCutAndSaysSo) {
         {"", "        "},
         {"\x0BMSH|abc\r", "\x0BMSH|abc\r        "},
         {full, full + "        "},
-        {full + "y", full + " [65537 bytes received]"},
-        {full + std::string(1024 * 1024, 'y'), full + " [1114112 bytes received]"},
+        {full + "y", full + " [1025 bytes received]"},
+        {full + std::string(1024 * 1024, 'y'), full + " [1049600 bytes received]"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(invalidRequestLogText(c.text) == c.logged) << c.text.size() << " bytes";

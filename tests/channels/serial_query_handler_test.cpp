@@ -50,7 +50,7 @@ TEST_F(SerialQueryHandlerTest, AnswersEveryCompleteQuery) {
     const std::string lostLastByte = frame.substr(0, frame.size() - 1); // the laboratory resends
     const std::string junk = "\x0B" + std::string(1'000'000, 'j');
     const LogRecord junkRecord{"Serial", pty_.channelPath(), pty_.channelPath(),
-                               junk.substr(0, 64 * 1024) + " [1000001 bytes received]",
+                               junk.substr(0, kMaxLoggedInvalidBytes) + " [1000001 bytes received]",
                                std::string(kInvalidRequest)};
     struct Case {
         const char* name;
@@ -132,6 +132,41 @@ TEST_F(SerialQueryHandlerTest, OverlongNoiseIsDroppedAndLogged) {
 
     pty_.write(framed(kQuery));
     EXPECT_EQ(pty_.read(kReply.size(), 2s), kReply);
+}
+
+// Noise that keeps cutting off frames (start bytes among other bytes) makes one record of its first
+// invalid request a minute, then one that counts the rest; queries are still answered and logged.
+TEST_F(SerialQueryHandlerTest, NoiseMakesOneRecordAMinute) {
+    FakeTransferLog log;
+    FakeThrottleClock clock;
+    SerialQueryHandler handler(log, logging_, settings_.path(), {}, clock.timing());
+    ASSERT_TRUE(pty_.watchChannel());
+    ASSERT_TRUE(handler.open(pty_.channelPath())) << handler.errorText();
+    std::string noise;
+    for (int i = 0; i < 50'000; ++i)
+        noise += i % 2 ? "\x0BX" : "\x0BY"; // the query's start byte ends the last one
+    pty_.write(noise);
+    pty_.write(framed(kQuery));
+    EXPECT_EQ(pty_.read(kReply.size(), 2s), kReply);
+    const LogRecord first = record("\x0BY", std::string(kInvalidRequest));
+    EXPECT_EQ(log.records(), (std::vector<LogRecord>{first, record(kReply, "I")}));
+
+    const std::string port = pty_.channelPath();
+    const LogRecord count{"Serial", port, port, "", "49999 more invalid HL7 requests"};
+    clock.advance(59s);
+    pumpUntil([] { return false; }, 100ms);
+    EXPECT_EQ(log.records().size(), 2u);
+    clock.advance(1s);
+    ASSERT_TRUE(pumpUntil([&] { return log.records().size() == 3; }, 2s));
+    EXPECT_EQ(log.records()[2], count);
+
+    // A count not yet due is written when the port closes.
+    ASSERT_TRUE(pty_.deliver("\x0BZ\x0BZ\x0B"));
+    ASSERT_TRUE(pumpUntil([&] { return pty_.waitingOnChannel() == 0; }, 2s));
+    handler.close();
+    ASSERT_EQ(log.records().size(), 4u) << ::testing::PrintToString(log.records());
+    EXPECT_EQ(log.records()[3],
+              (LogRecord{"Serial", port, port, "", "2 more invalid HL7 requests"}));
 }
 
 TEST_F(SerialQueryHandlerTest, NoReplyWithoutItsRecord) {

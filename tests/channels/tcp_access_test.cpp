@@ -1,4 +1,4 @@
-#include "channels/RefusalThrottle.h"
+#include "channels/RecordThrottle.h"
 #include "channels/TcpListenOptions.h"
 
 #include "core/Error.h"
@@ -43,6 +43,33 @@ TEST(TcpAllowList, AdmitsTheAddressesAndNetworksItNames) {
     EXPECT_TRUE(TcpAllowList().allows(QHostAddress("203.0.113.7")));
 }
 
+// An IPv4 peer is also its IPv6 form ::ffff:a.b.c.d, in the list as on a socket of both kinds.
+TEST(TcpAllowList, MappedEntriesAndNetworksOfEveryoneAdmitIPv4Peers) {
+    const struct {
+        const char* list;
+        const char* peer;
+        bool allowed;
+    } cases[] = {
+        {"::ffff:127.0.0.1", "127.0.0.1", true},
+        {"::ffff:127.0.0.1", "::ffff:127.0.0.1", true},
+        {"::ffff:127.0.0.1", "127.0.0.2", false},
+        {"::ffff:7f00:1", "127.0.0.1", true},
+        {"::ffff:127.0.0.0/104", "127.200.1.1", true},
+        {"::ffff:127.0.0.0/104", "128.0.0.1", false},
+        {"::ffff:0.0.0.0/96", "203.0.113.7", true},
+        {"::/0", "203.0.113.7", true},
+        {"::/0", "fd00::1", true},
+        {"0.0.0.0/0", "::ffff:203.0.113.7", true},
+        {"0.0.0.0/0", "fd00::1", false},
+        {"fd00::/8", "10.0.0.1", false},
+        {"::1", "127.0.0.1", false},
+        {"127.0.0.1", "::1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TcpAllowList::parse(c.list).allows(QHostAddress(c.peer)), c.allowed)
+            << c.list << " for " << c.peer;
+}
+
 TEST(TcpListenOptions, ReadsTheSettingsAndRefusesWhatItCannotParse) {
     const struct {
         std::string options;
@@ -63,6 +90,14 @@ TEST(TcpListenOptions, ReadsTheSettingsAndRefusesWhatItCannotParse) {
         {"TCPAllowFrom=10.0.0.1,,10.0.0.2\n", "\"\" is neither"},
         {"TCPAllowFrom=10.0.0.1 10.0.0.2\n", "\"10.0.0.1 10.0.0.2\" is neither"},
         {"TCPAllowFrom=lab.example\n", "\"lab.example\" is neither"},
+        // Leading zeros read as octal to some tools: 010.0.0.1 could be 8.0.0.1.
+        {"TCPAllowFrom=127.000.000.001\n", "\"127.000.000.001\" is neither"},
+        {"TCPAllowFrom=010.0.0.1\n", "\"010.0.0.1\" is neither"},
+        {"TCPAllowFrom=10.0.0.0/08\n", "\"10.0.0.0/08\" is neither"},
+        {"TCPAllowFrom=fd00::/008\n", "\"fd00::/008\" is neither"},
+        {"TCPAllowFrom=::ffff:127.000.000.001\n", "\"::ffff:127.000.000.001\" is neither"},
+        {"TCPAllowFrom=::ffff:127.0.0.0/104, 0.0.0.0/0, ::/0\n", nullptr},
+        {"TCPBind=127.000.000.001\n", "TCPBind \"127.000.000.001\" is not an IP address"},
         {"TCPMaxConnections=0\n", "TCPMaxConnections \"0\" is not a number from 1 to 1024"},
         {"TCPMaxConnections=1025\n", "TCPMaxConnections \"1025\""},
         {"TCPMaxConnections=-5\n", "TCPMaxConnections \"-5\""},
@@ -91,10 +126,35 @@ TEST(TcpListenOptions, ReadsTheSettingsAndRefusesWhatItCannotParse) {
     EXPECT_FALSE(set.openToEveryone());
 }
 
-TEST(RefusalThrottle, RecordsAnAddressAtMostOnceAMinuteAndCountsTheRest) {
-    using Due = RefusalThrottle::Due;
-    const RefusalThrottle::Clock::time_point t0{1h};
-    RefusalThrottle throttle;
+// What TCPBind listens on: "::" takes IPv4 peers too, a mapped address is the IPv4 one it names.
+TEST(TcpListenOptions, BindAddressesListenWhereTheyName) {
+    const struct {
+        const char* bind;
+        QHostAddress listen;
+        const char* where;
+        bool everyone; // with TCPAllowFrom absent
+    } cases[] = {
+        {"", QHostAddress(QHostAddress::AnyIPv4), "0.0.0.0:5000", true},
+        {"0.0.0.0", QHostAddress(QHostAddress::AnyIPv4), "0.0.0.0:5000", true},
+        {"::", QHostAddress(QHostAddress::Any), "[::]:5000 (IPv4 and IPv6)", true},
+        {"0:0:0:0:0:0:0:0", QHostAddress(QHostAddress::Any), "[::]:5000 (IPv4 and IPv6)", true},
+        {"::1", QHostAddress("::1"), "[::1]:5000", false},
+        {"::ffff:127.0.0.1", QHostAddress("127.0.0.1"), "127.0.0.1:5000", false},
+    };
+    for (const auto& c : cases) {
+        const TcpListenOptions options = readTcpListenOptions(
+            SettingsFile(test::TempSettings(std::string("TCPBind=") + c.bind + "\n").path()));
+        EXPECT_EQ(options.bind, c.listen) << c.bind;
+        EXPECT_EQ(options.bind.protocol(), c.listen.protocol()) << c.bind;
+        EXPECT_EQ(options.where(5000), c.where) << c.bind;
+        EXPECT_EQ(options.openToEveryone(), c.everyone) << c.bind;
+    }
+}
+
+TEST(RecordThrottle, RecordsASourceAtMostOnceAMinuteAndCountsTheRest) {
+    using Due = RecordThrottle::Due;
+    const RecordThrottle::Clock::time_point t0{1h};
+    RecordThrottle throttle;
     // step: a refusal (address, seconds after t0) and whether it is recorded at once, or a look
     // at what is due (address empty) and what that gives.
     struct Step {
@@ -117,21 +177,26 @@ TEST(RefusalThrottle, RecordsAnAddressAtMostOnceAMinuteAndCountsTheRest) {
         if (step.address.empty())
             EXPECT_EQ(throttle.due(now), step.due) << step.seconds;
         else
-            EXPECT_EQ(throttle.refused(step.address, now), step.recorded) << step.seconds;
+            EXPECT_EQ(throttle.occurred(step.address, now), step.recorded) << step.seconds;
     }
+    // A channel that stops writes what it counted, due or not, and forgets every source.
+    throttle.occurred("10.0.0.1", t0 + 182s);
+    throttle.occurred("10.0.0.2", t0 + 183s);
+    EXPECT_EQ(throttle.rest(), (std::vector<Due>{{"10.0.0.1", 1}})); // 10.0.0.2 is news again
+    EXPECT_TRUE(throttle.idle());
 }
 
-TEST(RefusalThrottle, AddressesPastTheFollowedOnesAreCountedTogether) {
-    const RefusalThrottle::Clock::time_point t0{1h};
-    RefusalThrottle throttle;
+TEST(RecordThrottle, SourcesPastTheFollowedOnesAreCountedTogether) {
+    const RecordThrottle::Clock::time_point t0{1h};
+    RecordThrottle throttle;
     int recorded = 0;
     for (int i = 0; i < 1000; ++i)
-        recorded += throttle.refused("fd00::" + std::to_string(i), t0);
-    EXPECT_EQ(recorded, int(RefusalThrottle::kMaxAddresses));
-    const std::vector<RefusalThrottle::Due> due = throttle.due(t0 + 1s);
+        recorded += throttle.occurred("fd00::" + std::to_string(i), t0);
+    EXPECT_EQ(recorded, int(RecordThrottle::kMaxSources));
+    const std::vector<RecordThrottle::Due> due = throttle.due(t0 + 1s);
     ASSERT_EQ(due.size(), 1u);
-    EXPECT_EQ(due[0], (RefusalThrottle::Due{"", 1000 - RefusalThrottle::kMaxAddresses}));
-    throttle.refused("fd00::5000", t0 + 2s);
+    EXPECT_EQ(due[0], (RecordThrottle::Due{"", 1000 - RecordThrottle::kMaxSources}));
+    throttle.occurred("fd00::5000", t0 + 2s);
     EXPECT_TRUE(throttle.due(t0 + 30s).empty()); // the count of others is written once a minute
     EXPECT_EQ(throttle.due(t0 + 61s).size(), 1u);
     EXPECT_TRUE(throttle.due(t0 + 122s).empty());

@@ -1,12 +1,16 @@
 #include "channels/QueryExchange.h"
 #include "channels/TcpQueryChannel.h"
 
+#include "log/DbfTransferLog.h"
+#include "platform/dbase/LocalTables.h"
+#include "settings/SettingsFile.h"
 #include "support/ChannelTestSupport.h"
 #include "support/TcpTestClient.h"
 
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -28,13 +32,14 @@ class TcpQueryChannelTest : public ::testing::Test {
 protected:
     TcpQueryChannelTest() : settings_("TransferType=TCP\n") {}
 
-    std::unique_ptr<TcpQueryChannel> start(FakeTransferLog& log,
-                                           const TcpListenOptions& options = {}) {
-        auto channel = std::make_unique<TcpQueryChannel>(log, logging_, settings_.path(),
-                                                         [this](const std::string& message) {
-                                                             std::lock_guard lock(errorsMutex_);
-                                                             errors_.push_back(message);
-                                                         });
+    std::unique_ptr<TcpQueryChannel> start(TransferLog& log, const TcpListenOptions& options = {}) {
+        auto channel = std::make_unique<TcpQueryChannel>(
+            log, logging_, settings_.path(),
+            [this](const std::string& message) {
+                std::lock_guard lock(errorsMutex_);
+                errors_.push_back(message);
+            },
+            clock_.timing());
         EXPECT_EQ(channel->start(quint16(0), options), TcpQueryChannel::StartResult::Listening)
             << channel->errorText();
         return channel;
@@ -46,6 +51,7 @@ protected:
     }
 
     TempSettings settings_;
+    FakeThrottleClock clock_;
     LoggingSwitch logging_{true};
     std::mutex errorsMutex_;
     std::vector<std::string> errors_;
@@ -129,14 +135,15 @@ TEST_F(TcpQueryChannelTest, OneExchangePerConnection) {
          false,
          false,
          "",
-         {{framed(overQuery).substr(0, 64 * 1024) + " [65537 bytes received]",
+         {{framed(overQuery).substr(0, kMaxLoggedInvalidBytes) + " [65537 bytes received]",
            "Invalid HL7 Request!"}}},
-        {"garbage past the frame bound: only its first 64 KiB logged",
+        {"garbage past the frame bound: only its first 1 KiB logged",
          {garbage},
          true,
          true,
          "",
-         {{garbage.substr(0, 64 * 1024) + " [65537 bytes received]", "Invalid HL7 Request!"}}},
+         {{garbage.substr(0, kMaxLoggedInvalidBytes) + " [65537 bytes received]",
+           "Invalid HL7 Request!"}}},
     };
     for (const Case& c : cases) {
         FakeTransferLog log;
@@ -206,12 +213,17 @@ TEST_F(TcpQueryChannelTest, SilentPeersAreCutOffAndDoNotDelayOthers) {
     const auto waited = std::chrono::steady_clock::now() - opened;
     EXPECT_GE(waited, 4500ms);
     EXPECT_LT(waited, 8s);
+    // One silent peer is recorded; the others from the same address are counted, and the count
+    // is written when the minute is over.
     const std::vector<LogRecord> records = log.records();
-    ASSERT_EQ(records.size(), std::size_t(kSilent) + 1);
+    ASSERT_EQ(records.size(), 2u);
     int invalid = 0;
     for (const LogRecord& record : records)
         invalid += record.request == kSpaces && record.result == kInvalidRequest;
-    EXPECT_EQ(invalid, kSilent);
+    EXPECT_EQ(invalid, 1);
+    clock_.advance(60s);
+    ASSERT_TRUE(pumpUntil([&] { return log.records().size() == 3; }, 2s));
+    EXPECT_EQ(log.records()[2].result, std::to_string(kSilent - 1) + " more invalid HL7 requests");
 }
 
 TEST_F(TcpQueryChannelTest, TextPastTheFrameBoundEndsAtOnce) {
@@ -306,15 +318,76 @@ TEST_F(TcpQueryChannelTest, PeersOutsideTheAllowListAreCutOffAndLoggedOnce) {
     EXPECT_TRUE(errors().empty());
 }
 
+// TCPBind as written in the settings; "::" takes IPv4 peers too, and logs them as IPv4.
 TEST_F(TcpQueryChannelTest, ListensOnlyOnTheAddressItIsBoundTo) {
-    FakeTransferLog log;
-    TcpListenOptions options;
-    options.bind = QHostAddress("127.0.0.2");
-    auto channel = start(log, options);
-    EXPECT_FALSE(TcpTestClient(channel->port()).connected()); // 127.0.0.1
-    QTcpSocket bound;
-    bound.connectToHost(QHostAddress("127.0.0.2"), channel->port());
-    EXPECT_TRUE(bound.waitForConnected(2000)) << bound.errorString().toStdString();
+    const struct {
+        const char* bind;
+        std::vector<std::pair<const char*, bool>> peers; // address, connects
+    } cases[] = {
+        {"127.0.0.2", {{"127.0.0.1", false}, {"127.0.0.2", true}, {"::1", false}}},
+        {"::ffff:127.0.0.2", {{"127.0.0.1", false}, {"127.0.0.2", true}}},
+        {"::1", {{"127.0.0.1", false}, {"::1", true}}},
+        {"::", {{"127.0.0.1", true}, {"127.0.0.2", true}, {"::1", true}}},
+    };
+    for (const auto& c : cases) {
+        settings_.write(std::string("TransferType=TCP\nTCPBind=") + c.bind + "\n");
+        FakeTransferLog log;
+        auto channel = start(log, readTcpListenOptions(SettingsFile(settings_.path())));
+        for (const auto& [address, connects] : c.peers) {
+            QTcpSocket peer;
+            peer.connectToHost(QHostAddress(address), channel->port());
+            EXPECT_EQ(peer.waitForConnected(2000), connects) << c.bind << " from " << address;
+        }
+        TcpTestClient client(channel->port()); // 127.0.0.1
+        if (!client.connected())
+            continue;
+        ASSERT_TRUE(client.send(framed(kQuery)));
+        EXPECT_EQ(client.readUntilClosed(), kReply) << c.bind;
+        const std::vector<LogRecord> records = log.records(); // the peers above sent nothing
+        ASSERT_FALSE(records.empty()) << c.bind;
+        EXPECT_EQ(records.back().receivePort, client.peer()) << c.bind;
+        EXPECT_EQ(records.back().result, "I") << c.bind;
+    }
+}
+
+std::uintmax_t logFilesSize(const std::string& dbf) {
+    const std::string dbt = dbf.substr(0, dbf.size() - 4) + ".dbt";
+    return std::filesystem::file_size(dbf) + std::filesystem::file_size(dbt);
+}
+
+// Anyone who reaches the port can send text that is no query, as often as they like: each
+// address gets one record of its first KiB a minute, then a count.
+TEST_F(TcpQueryChannelTest, AFloodOfInvalidRequestsAddsLittleToTheLog) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/log.dbf";
+    dbase::createLogTable(path);
+    const std::uintmax_t empty = logFilesSize(path);
+    constexpr int kConnections = 500;
+    const std::string text(70'000, 'T');
+    {
+        DbfTransferLog log(path);
+        auto channel = start(log);
+        for (int i = 0; i < kConnections; ++i) {
+            TcpTestClient client(channel->port());
+            client.send(text); // may fail once the server has had enough
+            EXPECT_EQ(client.readUntilClosed(), "");
+        }
+        clock_.advance(60s);
+        pumpUntil([&] { return DbfTransferLog(path).recordNumbers().size() == 2; }, 2s);
+        // 500 records of 64 KiB each before.
+        EXPECT_LT(logFilesSize(path) - empty, 4096u);
+    }
+    std::vector<DbfTransferLog::Entry> entries;
+    DbfTransferLog(path).forEach([&](const DbfTransferLog::Entry& e) { entries.push_back(e); });
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].request.substr(0, kMaxLoggedInvalidBytes),
+              text.substr(0, kMaxLoggedInvalidBytes));
+    EXPECT_GT(receivedBytesNote(entries[0].request).value_or(0), kMaxTcpFrameBytes);
+    EXPECT_EQ(entries[0].result, kInvalidRequest);
+    EXPECT_EQ(entries[1].receivePort, "127.0.0.1");
+    EXPECT_EQ(entries[1].request, "");
+    EXPECT_EQ(entries[1].result, std::to_string(kConnections - 1) + " more invalid HL7 requests");
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(TcpQueryChannelTest, FailedLogAppendSendsNothingAndKeepsListening) {

@@ -5,7 +5,7 @@
 namespace quillory::cli {
 namespace {
 
-TEST(LogColumn, ShowsControlBytesAsEscapesAndTextAsItIs) {
+TEST(LogColumn, ShowsUtf8TextAsItIsAndEveryOtherByteAsAnEscape) {
     using namespace std::string_literals;
     const struct {
         const char* name;
@@ -24,9 +24,24 @@ TEST(LogColumn, ShowsControlBytesAsEscapesAndTextAsItIs) {
          "\xc2\x9b"
          "2J\xc2\x80",
          "\\xc2\\x9b2J\\xc2\\x80"},
-        {"Windows-1252 text", "M\xdcLLER \x80 \x92\x9b", "M\xdcLLER \x80 \x92\x9b"},
-        {"UTF-8 text", "M\xc3\x9cLLER\xc2\xa0", "M\xc3\x9cLLER\xc2\xa0"},
-        {"0xC2 at the end", "\xc2", "\xc2"},
+        // Raw C1 bytes: CSI (0x9B) on a terminal that reads 8-bit controls.
+        {"raw C1 controls",
+         "\x9b"
+         "2J\x80\x9f",
+         "\\x9b2J\\x80\\x9f"},
+        {"Windows-1252 text", "M\xdcLLER \x92\xe9", "M\\xdcLLER \\x92\\xe9"},
+        {"UTF-8 text", "M\xc3\x9cLLER\xc2\xa0\xe2\x82\xac\xf0\x9f\x98\x80",
+         "M\xc3\x9cLLER\xc2\xa0\xe2\x82\xac\xf0\x9f\x98\x80"},
+        {"0xC2 at the end", "\xc2", "\\xc2"},
+        {"cut-off character", "\xe2\x82x", "\\xe2\\x82x"},
+        {"lone continuation byte",
+         "a\xbf"
+         "b",
+         "a\\xbfb"},
+        {"overlong form of /", "\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"},
+        {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"never in UTF-8", "\xfe\xff", "\\xfe\\xff"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(logColumnText(c.bytes), c.shown) << c.name;

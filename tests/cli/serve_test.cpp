@@ -50,10 +50,15 @@ TEST(Serve, TcpSaysWhereItListensAndAnswersUntilToldToStop) {
         std::string settings;
         std::string listening; // then ":PORT"
         std::string restriction;
+        bool warned; // listening on every address for everyone
     } cases[] = {
-        {"", "0.0.0.0", ""},
+        {"", "0.0.0.0", "", true},
         {"TCPBind=127.0.0.1\nTCPAllowFrom=127.0.0.0/8, ::1\n", "127.0.0.1",
-         ", for 127.0.0.0/8, ::1 only"},
+         ", for 127.0.0.0/8, ::1 only", false},
+        {"TCPAllowFrom=127.0.0.1, 0.0.0.0/0\n", "0.0.0.0", "", true},
+        {"TCPBind=::\nTCPAllowFrom=::/0\n", "[::]", " (IPv4 and IPv6)", true},
+        {"TCPBind=::\nTCPAllowFrom=::ffff:127.0.0.1\n", "[::]",
+         " (IPv4 and IPv6), for ::ffff:127.0.0.1 only", false},
     };
     for (const auto& c : cases) {
         const quint16 port = freePort();
@@ -71,6 +76,11 @@ TEST(Serve, TcpSaysWhereItListensAndAnswersUntilToldToStop) {
         EXPECT_NE(err.str().find(" quillory-cli serve: TCP listening on " + c.listening + ":" +
                                  std::to_string(port) + c.restriction + "\n"),
                   std::string::npos)
+            << err.str();
+        EXPECT_EQ(
+            err.str().find("warning: the TCP channel listens on every address for everyone") !=
+                std::string::npos,
+            c.warned)
             << err.str();
         EXPECT_EQ(install.logRecords(), 1u);
         EXPECT_FALSE(TcpTestClient(port).connected()); // stopped

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "channels/RecordThrottle.h"
 #include "core/Error.h"
 #include "log/TransferLog.h"
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -55,6 +57,23 @@ private:
     QTemporaryDir dir_;
 };
 
+// A clock for the channels' throttles that moves only when told, read from any thread, and a tick
+// short enough that a test sees a due record at once.
+class FakeThrottleClock {
+public:
+    ThrottleTiming timing() {
+        return {[this] {
+                    return RecordThrottle::Clock::time_point(std::chrono::hours(1)) +
+                           std::chrono::seconds(seconds_.load());
+                },
+                std::chrono::milliseconds(10)};
+    }
+    void advance(std::chrono::seconds by) { seconds_ += by.count(); }
+
+private:
+    std::atomic<long long> seconds_{0};
+};
+
 // Pumps Qt events of this thread until done() or the timeout; returns done().
 bool pumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -67,8 +86,8 @@ inline const std::string kQuery = "MSH|^~\\&|LAB|ROR|QUILLORY|PRACTICE|202401011
 // kQuery without its last carriage return: what the peer gets back.
 inline const std::string kReply = kQuery.substr(0, kQuery.size() - 1);
 
-// N of a REQUEST cut to its first 64 KiB and ended by " [N bytes received]"; nothing when what
-// follows the first 64 KiB is not such a note.
+// N of a REQUEST cut to its first kMaxLoggedInvalidBytes and ended by " [N bytes received]";
+// nothing when what follows them is not such a note.
 std::optional<std::size_t> receivedBytesNote(const std::string& request);
 
 inline std::string framed(const std::string& message) {

@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kPollMs = 100;
 
+constexpr const char* kOpenToEveryone =
+    "the TCP channel listens on every address for everyone; TCPBind and TCPAllowFrom restrict it";
+
 std::string describeStart(const ChannelHost& host, const std::string& type) {
     const SettingsFile settings(host.settingsPath());
     if (parseTransferType(type) == TransferType::Tcp) {
@@ -83,6 +86,8 @@ int serveQueryChannel(const std::string& settingsPath, const std::string& type, 
         return Failure;
     }
     journal.line(describeStart(host, type));
+    if (host.runningChannel() == TransferType::Tcp && host.tcpOptions().openToEveryone())
+        journal.line(std::string("warning: ") + kOpenToEveryone);
     runUntilStopped(keepGoing, host);
     const bool lost = !host.channelAlive();
     host.stop();
@@ -98,8 +103,7 @@ ChannelTrial tryChannel(const startup::StartupChecks& checks, const std::string&
     ChannelHost host(settingsPath);
     ChannelTrial trial{checks.channel(host), {}};
     if (host.runningChannel() == TransferType::Tcp && host.tcpOptions().openToEveryone())
-        trial.warning = "the TCP channel listens on every address for everyone; TCPBind and "
-                        "TCPAllowFrom restrict it";
+        trial.warning = kOpenToEveryone;
     host.stop();
     return trial;
 }
