@@ -66,9 +66,19 @@ void step(const RollStepHook& afterStep, RollStep done) {
 // finds it unfinished can tell whether the archive has the log's records yet.
 struct Plan {
     std::string month;
-    std::uint32_t archiveRecords = 0; // in the month's archive before, 0 when it had none
+    bool newArchive = false;          // the month had no archive: it is made as a copy
+    std::uint32_t archiveRecords = 0; // in the month's archive before
     std::uint32_t logRecords = 0;     // in the log being archived
 };
+
+Plan planFor(const std::string& logPath, const std::string& month) {
+    const std::string archive = archivePath(logPath, month);
+    Plan plan{month, !platform::exists(archive), 0,
+              dbase::Table(logPath, dbase::Access::Shared).recordCount()};
+    if (!plan.newArchive)
+        plan.archiveRecords = dbase::Table(archive, dbase::Access::Shared).recordCount();
+    return plan;
+}
 
 std::string planPath(const std::string& logPath) {
     return platform::fileBeside(logPath, "log.roll");
@@ -80,7 +90,8 @@ void writePlan(const std::string& logPath, const Plan& plan) {
     {
         platform::File file(temporary, platform::File::Mode::CreateEmpty, 0660);
         file.takePermissionsOf(logPath);
-        file.write(0, plan.month + " " + std::to_string(plan.archiveRecords) + " " +
+        file.write(0, plan.month + (plan.newArchive ? " new " : " add ") +
+                          std::to_string(plan.archiveRecords) + " " +
                           std::to_string(plan.logRecords) + "\n");
         file.sync();
         file.close();
@@ -96,18 +107,23 @@ Plan readPlan(const std::string& logPath) {
         throw Error("Cannot read " + path + ", which an unfinished start of a new log left");
     std::istringstream in(read.bytes);
     Plan plan;
-    if (!(in >> plan.month >> plan.archiveRecords >> plan.logRecords) || !isMonth(plan.month))
+    std::string how;
+    in >> plan.month >> how >> plan.archiveRecords >> plan.logRecords;
+    plan.newArchive = how == "new";
+    if (!in || !isMonth(plan.month) || (!plan.newArchive && how != "add"))
         throw Error(path + " is damaged. It tells how far a start of a new transfer log came; "
                            "delete it with log.next.dbf and log.next.dbt beside it to keep log.dbf "
                            "as it is");
     return plan;
 }
 
-// The records in the archive at path, deleted ones included; 0 when there is none.
-std::uint32_t existingRecords(const std::string& archive) {
-    if (!platform::exists(archive))
-        return 0;
-    return dbase::Table(archive, dbase::Access::Shared).recordCount();
+// Whether the archive has taken the log's records. It takes them in one step: the copy's table
+// given its name, or one counted batch.
+bool archived(const std::string& logPath, const Plan& plan) {
+    const std::string archive = archivePath(logPath, plan.month);
+    if (plan.newArchive)
+        return platform::exists(archive);
+    return dbase::Table(archive, dbase::Access::Shared).recordCount() > plan.archiveRecords;
 }
 
 // The records of the log, as a batch for the table archive whose fields may stand in another
@@ -202,7 +218,7 @@ void undo(const std::string& logPath, const Plan& plan) {
     const std::string next = nextLogPath(logPath);
     platform::removeFile(next);
     platform::removeFile(memoOf(next));
-    if (plan.archiveRecords == 0) {
+    if (plan.newArchive) {
         const std::string archive = archivePath(logPath, plan.month);
         // The table first, so that no archive is ever listed without its memo.
         if (!platform::removeFile(archive))
@@ -217,14 +233,12 @@ void undo(const std::string& logPath, const Plan& plan) {
 // log open.
 void settle(const std::string& logPath, bool goOn) {
     const Plan plan = readPlan(logPath);
-    // The archive takes the records in one step (a copy given its name, or one counted batch), so
-    // more records than before mean that all of them are there.
-    const bool archived = existingRecords(archivePath(logPath, plan.month)) > plan.archiveRecords;
+    const bool done = archived(logPath, plan);
     if (platform::exists(nextLogPath(logPath))) {
         // log.dbf is still the old log. Records written to it since stop it from being dropped.
         const bool unchanged =
             dbase::Table(logPath, dbase::Access::Shared).recordCount() == plan.logRecords;
-        if (archived && unchanged && goOn) {
+        if (done && unchanged && goOn) {
             try {
                 replaceLog(logPath, {});
             } catch (const Error&) {
@@ -237,7 +251,7 @@ void settle(const std::string& logPath, bool goOn) {
         } else {
             undo(logPath, plan);
         }
-    } else if (archived) {
+    } else if (done) {
         finishWithoutPlan(logPath); // between the two renames, or after both
     } else {
         undo(logPath, plan); // before the new log was complete
@@ -307,8 +321,7 @@ platform::File openLock(const std::string& logPath) {
 void rollOver(const std::string& logPath, const std::string& month, int kept,
               const RollStepHook& afterStep) {
     const std::string archive = archivePath(logPath, month);
-    writePlan(logPath, {month, existingRecords(archive),
-                        dbase::Table(logPath, dbase::Access::Shared).recordCount()});
+    writePlan(logPath, planFor(logPath, month));
     step(afterStep, RollStep::Begun);
     try {
         makeNextLog(logPath);
