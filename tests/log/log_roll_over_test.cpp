@@ -158,7 +158,7 @@ TEST(LogRollOver, AMonthsArchiveIsNeverReplaced) {
     const std::vector<Case> cases = {
         {"a clock behind writes after the new log began",
          {},
-         {{0, nov, "november"}, {0, dec, "december"}, {1, behind, "late"}, {0, later, "after"}},
+         {{0, nov, "november"}, {0, dec, "december"}, {1, behind, "late"}, {1, later, "after"}},
          {"november"},
          {"december", "late", "after"}},
         {"a log of November when November has an archive",
