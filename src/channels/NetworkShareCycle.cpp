@@ -5,6 +5,7 @@
 #include "channels/OrderedBuilds.h"
 #include "channels/ResultFileName.h"
 #include "channels/ResultFolder.h"
+#include "channels/SentDataPractice.h"
 #include "channels/SentDataTable.h"
 #include "log/TransferLog.h"
 #include "platform/files/FileLookup.h"
@@ -39,6 +40,7 @@ public:
 
 private:
     bool stopRequested() const { return keepGoing_ && !keepGoing_(); }
+    void startAgainForAnotherPractice();
     bool isFirstRun();
     bool collect(const LocalDateTime& since, std::vector<std::string>& charts);
     bool pinFolder(const std::string& firstChart);
@@ -82,6 +84,7 @@ private:
 };
 
 void NetworkShareCycle::Run::execute() {
+    startAgainForAnotherPractice();
     const LocalDateTime lastPull = readLastPullDate(settings_);
     const LocalDateTime start = cycle_.clock_.now();
     firstRun_ = isFirstRun();
@@ -106,6 +109,7 @@ void NetworkShareCycle::Run::execute() {
 // Not a cycle: the charts named are delivered however they compare with what was sent, each as a
 // file of its own.
 void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
+    startAgainForAnotherPractice();
     // Charts remembered before the first run would turn it into one file per patient.
     if (isFirstRun()) {
         summary_.cycleError = "no cycle has sent the practice yet (the first one sends every "
@@ -134,6 +138,19 @@ void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
     for (std::size_t i = 0; i < charts.size() && !summary_.halted; ++i)
         deliver(charts[i], messages[i]);
     commitGroup();
+}
+
+// DataPath set by hand to another practice: its patients are not the table's, so none of them
+// would count as changed before its first run.
+void NetworkShareCycle::Run::startAgainForAnotherPractice() {
+    const auto record = [this](const std::string& why) {
+        try {
+            log("Practice Changed", why);
+        } catch (const std::exception&) {
+            // The first run goes on; its own records tell what was sent.
+        }
+    };
+    quillory::startAgainForAnotherPractice(settings_, cycle_.sentData_, record);
 }
 
 bool NetworkShareCycle::Run::isFirstRun() {

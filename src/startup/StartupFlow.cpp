@@ -2,6 +2,7 @@
 
 #include "channels/ChannelHost.h"
 #include "channels/DbfSentDataTable.h"
+#include "channels/SentDataPractice.h"
 #include "settings/Options.h"
 #include "startup/LogCommands.h"
 #include "startup/StartupTexts.h"
@@ -95,6 +96,7 @@ void StartupFlow::storeChoices(const SetupOutcome& outcome) {
     if (outcome.oldDataPath != c.dataPath) {
         host_->sentData().clearSentData();
         writeLastPullDate(settings, LocalDateTime::zero());
+        notePractice(c.dataPath);
     }
     writeOption(
         settings, option::casePullBy,
@@ -102,6 +104,16 @@ void StartupFlow::storeChoices(const SetupOutcome& outcome) {
     writeOption(settings, option::labClientId, c.labClientId);
     writeOption(settings, option::networkResult, c.networkResult);
     writeOption(settings, option::tcpPort, c.tcpPort);
+}
+
+// After the table was emptied. A cycle that finds the old practice's note empties it again.
+void StartupFlow::notePractice(const std::string& dataPath) {
+    try {
+        if (const auto practice = SentDataPractice::at(dataPath))
+            practice->write(settingsPath_);
+    } catch (const std::exception&) {
+        // That cycle logs why it started again.
+    }
 }
 
 StartupFlow::Next StartupFlow::validate(const std::string& practicePath) {

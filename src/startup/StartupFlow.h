@@ -58,6 +58,7 @@ private:
     bool configure(bool setupFirst);
     Next setupStep(std::string& practicePath);
     void storeChoices(const SetupOutcome& outcome);
+    void notePractice(const std::string& dataPath);
     Next validate(const std::string& practicePath);
     Next answer(const CheckResult& result);
     void restartStoredChannel();

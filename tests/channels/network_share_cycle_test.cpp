@@ -4,6 +4,7 @@
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/LocalTables.h"
 #include "platform/dbase/Table.h"
+#include "platform/files/FileLookup.h"
 #include "platform/files/LockFile.h"
 #include "settings/SettingsFile.h"
 #include "support/LabInbox.h"
@@ -22,7 +23,9 @@
 #include <iterator>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace quillory {
 namespace {
@@ -433,8 +436,8 @@ TEST_F(NetworkShareCycleTest, ClockSkewAndStepsBackLoseNoEdit) {
 
 // DataPath set to another practice in the middle of a cycle: the open tables are no longer the
 // practice the settings name, so the cycle ends as for an unreadable practice, and the next cycle
-// reads the new one. Set while the chart list is read, no message may come from the other
-// practice for this practice's list.
+// is a first run of the new one. Set while the chart list is read, no message may come from the
+// other practice for this practice's list.
 struct DataPathChange {
     const char* name;
     int atCall; // keepGoing's call: one per selected row (three), then one before each chart
@@ -481,9 +484,242 @@ TEST_P(DataPathChangedMidCycle, EndsTheCycleAndTheNextCycleReadsTheNewPractice) 
 
 INSTANTIATE_TEST_SUITE_P(
     NetworkShareCycle, DataPathChangedMidCycle,
-    ::testing::Values(DataPathChange{"WhileTheChartListIsRead", 3, 0, "AAA", {"ZZZ.HL7"}},
-                      DataPathChange{"BeforeTheSecondChart", 5, 1, "BBB", {"AAA.HL7", "ZZZ.HL7"}}),
+    ::testing::Values(DataPathChange{"WhileTheChartListIsRead", 3, 0, "AAA", {"CPLMPL.HL7"}},
+                      DataPathChange{
+                          "BeforeTheSecondChart", 5, 1, "BBB", {"AAA.HL7", "CPLMPL.HL7"}}),
     [](const ::testing::TestParamInfo<DataPathChange>& info) { return info.param.name; });
+
+// DataPath set by hand to another practice, as the service is set up: the sent data is the old
+// practice's, so the next cycle is a first run of the new one whose file holds every patient, and
+// one record says why. The other practice uses the chart number AAA for another patient.
+class PracticeChangedByHand : public NetworkShareCycleTest {
+protected:
+    void SetUp() override {
+        NetworkShareCycleTest::SetUp();
+        for (const auto& [chart, street] :
+             {std::pair{"AAA", "7 BAY RD"}, {"DDD", "3 FIR LN"}, {"EEE", "4 ASH WAY"}})
+            other.patient({{"Chart Number", text(chart)},
+                           {"Last Name", text("ROE")},
+                           {"Street 1", text(street)},
+                           {"Patient Type", text("Patient")},
+                           {"Date Modified", ads::Value::ofTimestamp({2019, 1, 1})}});
+        other.write();
+        ASSERT_EQ(runAt(firstPull).written, 3u); // the old practice's first run
+        QFile::remove(QString::fromStdString(resultDir() + "/CPLMPL.HL7"));
+        log->deleteAllRecords();
+    }
+
+    void setDataPath(const std::string& path) {
+        SettingsFile(settings).writeString("Options", "DataPath", path);
+    }
+
+    std::set<std::string> remembered() const {
+        std::set<std::string> charts;
+        dbase::Table table(DbfSentDataTable::pathBeside(settings), dbase::Access::Shared);
+        table.forEach([&charts](const dbase::Record& record) {
+            charts.insert(record.values[0]);
+            return true;
+        });
+        return charts;
+    }
+
+    std::size_t whyRecords() {
+        std::size_t count = 0;
+        for (const auto& e : logEntries())
+            if (e.request == "Practice Changed") {
+                EXPECT_EQ(e.result, "DataPath names " + other.folder() +
+                                        ", another practice than " + practice.folder() +
+                                        " whose patients were sent: the sent data was cleared, "
+                                        "and every patient is sent as on a first run");
+                ++count;
+            }
+        return count;
+    }
+
+    // Runs a cycle in a child process that dies at hook's moment; false when it did not get there.
+    bool cycleKilledAt(const std::function<void(TransferLog&, SentDataTable&)>& hook) {
+        // Emptied there, the table may be open nowhere else.
+        cycle.reset();
+        sent.reset();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            DbfTransferLog childLog(DbfTransferLog::pathBeside(settings));
+            DbfSentDataTable childSent(DbfSentDataTable::pathBeside(settings));
+            hook(childLog, childSent);
+            ::_exit(0); // the hook did not kill it
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        sent = std::make_unique<DbfSentDataTable>(DbfSentDataTable::pathBeside(settings));
+        cycle = std::make_unique<NetworkShareCycle>(settings, *log, *sent, clock);
+        return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
+    }
+
+public:
+    static constexpr int kKilled = 9;
+
+protected:
+    test::PracticeBuilder other;
+};
+
+// The real table, but for what clear() does.
+struct SentDataClearedBy : SentDataTable {
+    SentDataClearedBy(SentDataTable& real, std::function<void(SentDataTable&)> clearing)
+        : real(real), clearing(std::move(clearing)) {}
+    bool isEmpty() override { return real.isEmpty(); }
+    std::optional<std::string> find(const std::string& chart) override { return real.find(chart); }
+    void storeAll(const std::vector<SentMessage>& sent) override { real.storeAll(sent); }
+    void clear() override { clearing(real); }
+    SentDataTable& real;
+    std::function<void(SentDataTable&)> clearing;
+};
+// The real log, whose process dies once the record that says why is written.
+struct DyingLog : TransferLog {
+    explicit DyingLog(TransferLog& real) : real(real) {}
+    void appendLogRecords(const std::vector<LogRecord>& records) override {
+        real.appendLogRecords(records);
+        if (records.front().request == "Practice Changed")
+            ::_exit(PracticeChangedByHand::kKilled);
+    }
+    TransferLog& real;
+};
+
+TEST_F(PracticeChangedByHand, NextCycleIsAFirstRunOfTheNewPractice) {
+    const struct {
+        const char* name;
+        std::function<void(TransferLog&, SentDataTable&)> killedCycle; // none: not killed
+        std::size_t whyRecords;
+    } cases[] = {
+        {"a cycle", {}, 1},
+        {"killed after emptying the table",
+         [&](TransferLog& log, SentDataTable& sent) {
+             SentDataClearedBy dying(sent, [](SentDataTable& real) {
+                 real.clear();
+                 ::_exit(PracticeChangedByHand::kKilled);
+             });
+             NetworkShareCycle(settings, log, dying, clock).runCycle();
+         },
+         1},
+        {"killed after its record",
+         [&](TransferLog& log, SentDataTable& sent) {
+             DyingLog dying(log);
+             NetworkShareCycle(settings, dying, sent, clock).runCycle();
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDataPath(other.folder());
+        if (c.killedCycle) {
+            clock.set(secondPull);
+            ASSERT_TRUE(cycleKilledAt(c.killedCycle));
+            EXPECT_TRUE(resultFiles().isEmpty());
+        }
+        const CycleSummary summary = runAt(secondPull);
+        EXPECT_EQ(summary.collected, 3u);
+        EXPECT_EQ(summary.written, 3u);
+        EXPECT_TRUE(summary.cycleError.empty()) << summary.cycleError;
+        ASSERT_EQ(resultFiles(), QStringList{"CPLMPL.HL7"});
+        const std::string file = readResult("CPLMPL.HL7");
+        for (const char* part : {"PID|1||AAA^", "7 BAY RD", "PID|1||DDD^", "PID|1||EEE^"})
+            EXPECT_NE(file.find(part), std::string::npos) << part;
+        EXPECT_EQ(file.find("12 ELM ST"), std::string::npos);
+        EXPECT_EQ(remembered(), (std::set<std::string>{"AAA", "DDD", "EEE"}));
+        EXPECT_EQ(*sent->find("AAA"), file.substr(0, sent->find("AAA")->size()));
+        EXPECT_EQ(whyRecords(), c.whyRecords);
+        EXPECT_EQ(lastPull(), secondPull);
+
+        // The new practice's changes follow as files of their own.
+        EXPECT_EQ(runAt(secondPull.plusSeconds(150)).written, 0u);
+        EXPECT_EQ(whyRecords(), c.whyRecords);
+
+        // Back to the first practice for the next case, which starts with its sent data.
+        QFile::remove(QString::fromStdString(resultDir() + "/CPLMPL.HL7"));
+        setDataPath(practice.folder());
+        ASSERT_EQ(runAt(firstPull).written, 3u);
+        QFile::remove(QString::fromStdString(resultDir() + "/CPLMPL.HL7"));
+        log->deleteAllRecords();
+    }
+}
+
+// The same folder named another way, or a table from before the practice was noted, starts
+// nothing again: only the chart that changed is sent.
+TEST_F(PracticeChangedByHand, SameFolderOrNoNoteKeepsTheSentData) {
+    const std::string folder = practice.folder(), link = practice.root() + "/linked";
+    std::filesystem::create_directory_symlink(folder, link);
+    const std::string note = practice.root() + "/ZAVPatData.practice";
+    const struct {
+        const char* name;
+        std::string dataPath;
+        bool withoutNote;
+    } cases[] = {
+        {"a trailing separator", folder + "/", false},
+        {"a detour through ..", folder + "/../" + platform::fileNameOf(folder), false},
+        {"a symbolic link", link, false},
+        {"a table without a note", folder, true},
+    };
+    LocalDateTime at = secondPull;
+    int moves = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDataPath(c.dataPath);
+        if (c.withoutNote) {
+            ASSERT_TRUE(QFile::remove(QString::fromStdString(note)));
+        }
+        practice.clearRows();
+        addPatient("AAA", "12 ELM ST");
+        addPatient("BBB", (std::to_string(++moves) + " OAK AVE").c_str(), at.plusSeconds(-60));
+        addPatient("CCC", "9 PINE CT");
+        practice.writeTables();
+        const CycleSummary summary = runAt(at);
+        EXPECT_EQ(summary.written, 1u);
+        EXPECT_EQ(resultFiles(), QStringList{"BBB.HL7"});
+        EXPECT_EQ(remembered(), (std::set<std::string>{"AAA", "BBB", "CCC"}));
+        EXPECT_EQ(whyRecords(), 0u);
+        EXPECT_EQ(lastPull(), at);
+        QFile::remove(QString::fromStdString(resultDir() + "/BBB.HL7"));
+        at = at.plusSeconds(150);
+    }
+    // The note made for the table without one names the practice, so a change is noticed.
+    std::ifstream in(note);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find("DataPath=" + folder + "\n"), std::string::npos) << text;
+    setDataPath(other.folder());
+    EXPECT_EQ(runAt(at).written, 3u);
+    EXPECT_EQ(resultFiles(), QStringList{"CPLMPL.HL7"});
+    EXPECT_EQ(whyRecords(), 1u);
+}
+
+// The table cannot be emptied (another program holds it): no cycle runs on the old practice's
+// sent data, and the next one starts again.
+TEST_F(PracticeChangedByHand, TableThatCannotBeEmptiedSendsNothing) {
+    SentDataClearedBy held(
+        *sent, [](SentDataTable&) { throw Error("ZAVPatData.dbf is held by another program"); });
+    setDataPath(other.folder());
+    const CycleSummary summary = NetworkShareCycle(settings, *log, held, clock).runCycle();
+    EXPECT_EQ(summary.cycleError, "ZAVPatData.dbf is held by another program");
+    EXPECT_EQ(summary.written, 0u);
+    EXPECT_TRUE(resultFiles().isEmpty());
+    EXPECT_EQ(remembered(), (std::set<std::string>{"AAA", "BBB", "CCC"}));
+    EXPECT_EQ(lastPull(), firstPull);
+
+    EXPECT_EQ(runAt(secondPull).written, 3u);
+    EXPECT_EQ(resultFiles(), QStringList{"CPLMPL.HL7"});
+    EXPECT_EQ(remembered(), (std::set<std::string>{"AAA", "DDD", "EEE"}));
+}
+
+// A resend after the change sends nothing before the new practice's first run.
+TEST_F(PracticeChangedByHand, ResendWaitsForTheFirstRun) {
+    setDataPath(other.folder());
+    const CycleSummary summary = cycle->resend({"DDD"});
+    EXPECT_NE(summary.cycleError.find("no cycle has sent the practice yet"), std::string::npos)
+        << summary.cycleError;
+    EXPECT_TRUE(resultFiles().isEmpty());
+    EXPECT_TRUE(remembered().empty());
+    EXPECT_EQ(whyRecords(), 1u);
+    EXPECT_EQ(runAt(secondPull).written, 3u);
+    EXPECT_EQ(resultFiles(), QStringList{"CPLMPL.HL7"});
+}
 
 TEST(NetworkShareCycleSelection, StartsAnHourBeforeTheEarlierOfPullDateAndStart) {
     const LocalDateTime pull{2020, 1, 1, 8, 0}, later{2020, 1, 1, 8, 2, 30};

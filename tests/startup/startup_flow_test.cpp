@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace quillory::startup {
 namespace {
@@ -330,6 +331,10 @@ TEST(StartupFlow, ApplyStoresEveryChoiceAndAnotherPracticeStartsAFirstRun) {
     EXPECT_EQ(install.setting(option::casePullBy), "CaseByDateMod");
     EXPECT_EQ(install.setting(option::lastPullDate), "1899-12-30");
     EXPECT_TRUE(run.flow->host().sentData().isEmpty());
+    // Noted as the new practice's sent data, so that no cycle empties it again.
+    std::ifstream note(install.programDir() + "/ZAVPatData.practice");
+    const std::string noted{std::istreambuf_iterator<char>(note), {}};
+    EXPECT_NE(noted.find("DataPath=" + other + "\n"), std::string::npos) << noted;
 
     // The same practice again changes neither.
     run.flow->host().sentData().store("KEPT", "x");
