@@ -170,12 +170,18 @@ bool DbfTransferLog::rollOverIfDue(const std::string& month) {
 }
 
 // Looks from the end, and stops at the first record of month or later: the log is not due then,
-// and the common case reads one record.
+// and the common case reads one record. A damaged record has no time to tell; a copy of the log
+// takes it along all the same.
 std::optional<std::string> DbfTransferLog::newestMonth(const std::string& month) {
     dbase::Table& log = table();
     std::optional<std::string> newest;
     for (std::uint32_t number = log.recordCount(); number-- > 0;) {
-        const dbase::Record record = log.read(number);
+        dbase::Record record;
+        try {
+            record = log.read(number);
+        } catch (const Error&) {
+            continue;
+        }
         const std::optional<std::string> of = log_archives::monthOf(record.values[logTime_]);
         if (record.deleted || !of)
             continue;
