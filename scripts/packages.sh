@@ -5,9 +5,10 @@ QUILLORY_BUILD_PACKAGES=(
     qt6-base-dev qt6-serialport-dev libsqlite3-dev
     fonts-wine fonts-liberation2 fonts-dejavu-core
 )
-# The tests besides: GoogleTest, the independent HL7 and dBASE readers, socat for serial pairs.
+# The tests besides: GoogleTest, the independent HL7 and dBASE readers, socat for serial pairs,
+# faketime for programs whose clocks differ.
 QUILLORY_TEST_PACKAGES=(
-    libgtest-dev python3 python3-hl7 python3-dbfread python3-dbf socat poppler-utils
+    libgtest-dev python3 python3-hl7 python3-dbfread python3-dbf socat poppler-utils faketime
 )
 # The Debian package (scripts/package): its build, the manual pages and the checks.
 QUILLORY_PACKAGE_PACKAGES=(dpkg-dev fakeroot help2man lintian desktop-file-utils systemd python3)

@@ -6,21 +6,20 @@
 #include "channels/TcpQueryChannel.h"
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
-#include "log/LogArchives.h"
 #include "settings/Options.h"
 
 namespace quillory {
 
 ChannelHost::ChannelHost(std::string settingsPath, QObject* parent)
     : QObject(parent), settingsPath_(std::move(settingsPath)),
-      log_(std::make_unique<DbfTransferLog>(DbfTransferLog::pathBeside(settingsPath_))),
+      log_(DbfTransferLog::openForWriting(
+          settingsPath_, [this](const std::string& m) { reportFromAnyThread(m); })),
       sentData_(std::make_unique<DbfSentDataTable>(DbfSentDataTable::pathBeside(settingsPath_))),
       logging_(readLogging(SettingsFile(settingsPath_))), cycle_(settingsPath_, *log_, *sentData_) {
     cycleTimer_.setSingleShot(true);
     cycleTimer_.setInterval(firstCycleMs);
     connect(&cycleTimer_, &QTimer::timeout, this, &ChannelHost::onCycleTimer);
     const ChannelErrorSink report = [this](const std::string& m) { reportFromAnyThread(m); };
-    log_->rollOverMonthly(log_archives::monthsKept(SettingsFile(settingsPath_)), report);
     tcp_ = std::make_unique<TcpQueryChannel>(*log_, logging_, settingsPath_, report);
     serial_ = std::make_unique<SerialQueryHandler>(*log_, logging_, settingsPath_, report);
 }

@@ -7,7 +7,6 @@
 #include "channels/DbfSentDataTable.h"
 #include "channels/NetworkShareCycle.h"
 #include "log/DbfTransferLog.h"
-#include "log/LogArchives.h"
 #include "platform/FileSystem.h"
 #include "platform/dbase/LocalTables.h"
 #include "settings/SettingsFile.h"
@@ -45,12 +44,12 @@ bool isNetwork(const Invocation& call, const char* command, const char* what) {
 }
 
 // The log as the cycles of serve and the tray program write it: a new one each month.
-void rollOverAsSet(DbfTransferLog& log, const Invocation& call, const char* command) {
+std::unique_ptr<DbfTransferLog> logForWriting(const Invocation& call, const char* command) {
     std::ostream& err = call.env.err;
-    log.rollOverMonthly(log_archives::monthsKept(SettingsFile(call.settingsPath)),
-                        [&err, command](const std::string& text) {
-                            err << "quillory-cli " << command << ": " << text << "\n";
-                        });
+    return DbfTransferLog::openForWriting(
+        call.settingsPath, [&err, command](const std::string& text) {
+            err << "quillory-cli " << command << ": " << text << "\n";
+        });
 }
 
 } // namespace
@@ -58,10 +57,9 @@ void rollOverAsSet(DbfTransferLog& log, const Invocation& call, const char* comm
 int cycleCommand(const Invocation& call) {
     if (!isNetwork(call, "cycle", "cycles run"))
         return Failure;
-    DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
-    rollOverAsSet(log, call, "cycle");
+    const std::unique_ptr<DbfTransferLog> log = logForWriting(call, "cycle");
     DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
-    NetworkShareCycle cycle(call.settingsPath, log, sentData);
+    NetworkShareCycle cycle(call.settingsPath, *log, sentData);
     StopSignal stop;
     const CycleSummary summary = cycle.runCycle([&stop] { return !stop.requested(); });
     return reportCycle(summary, call.env.out, call.env.err, "quillory-cli cycle: ");
@@ -75,10 +73,9 @@ int resendCommand(const Invocation& call) {
     std::vector<std::string> charts;
     for (std::size_t i = 0; i < call.args.positionalCount(); ++i)
         charts.push_back(call.args.positional(i));
-    DbfTransferLog log(DbfTransferLog::pathBeside(call.settingsPath));
-    rollOverAsSet(log, call, "resend");
+    const std::unique_ptr<DbfTransferLog> log = logForWriting(call, "resend");
     DbfSentDataTable sentData(DbfSentDataTable::pathBeside(call.settingsPath));
-    NetworkShareCycle cycle(call.settingsPath, log, sentData);
+    NetworkShareCycle cycle(call.settingsPath, *log, sentData);
     const CycleSummary summary = cycle.resend(charts);
     if (summary.skipped) {
         call.env.err << "quillory-cli resend: a cycle is running on these tables; nothing was "

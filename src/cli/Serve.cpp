@@ -56,8 +56,11 @@ CycleSchedule networkCycleSchedule() {
 
 int serveNetwork(const std::string& settingsPath, std::ostream& err,
                  const std::function<bool()>& keepGoing,
-                 const std::function<std::string()>& whyStopped, CycleSchedule schedule) {
-    DbfTransferLog log(DbfTransferLog::pathBeside(settingsPath));
+                 const std::function<std::string()>& whyStopped, CycleSchedule schedule,
+                 const Clock& clock) {
+    ServeJournal journal(err);
+    const std::unique_ptr<DbfTransferLog> log = DbfTransferLog::openForWriting(
+        settingsPath, [&journal](const std::string& text) { journal.line(text); }, clock);
     DbfSentDataTable sentData(DbfSentDataTable::pathBeside(settingsPath));
     const std::string folder = readOption(SettingsFile(settingsPath), option::networkResult);
     if (const std::string problem = ResultFolder::settingProblem(folder); !problem.empty()) {
@@ -65,8 +68,7 @@ int serveNetwork(const std::string& settingsPath, std::ostream& err,
             << problem << "\n";
         return Failure;
     }
-    NetworkShareCycle cycle(settingsPath, log, sentData);
-    ServeJournal journal(err);
+    NetworkShareCycle cycle(settingsPath, *log, sentData, clock);
     StaleFilesNotifier stale;
     journal.line("Network: first cycle in " + std::to_string(wholeSeconds(schedule.first)) +
                  " s, then " + std::to_string(wholeSeconds(schedule.interval)) +

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/time/SystemClock.h"
+
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -25,10 +27,12 @@ struct CycleSchedule {
 };
 CycleSchedule networkCycleSchedule();
 
-// serve() for Network, on a given schedule. A cycle that keepGoing() stops ends its group as it
-// does when the tray program exits, and serve with it.
+// serve() for Network, on a given schedule, with clock for the log's times and the pull dates. A
+// cycle that keepGoing() stops ends its group as it does when the tray program exits, and serve
+// with it.
 int serveNetwork(const std::string& settingsPath, std::ostream& err,
                  const std::function<bool()>& keepGoing,
-                 const std::function<std::string()>& whyStopped, CycleSchedule schedule);
+                 const std::function<std::string()>& whyStopped, CycleSchedule schedule,
+                 const Clock& clock = platform::systemClock());
 
 } // namespace quillory::cli

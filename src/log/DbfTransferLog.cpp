@@ -8,12 +8,11 @@
 #include "platform/dbase/Table.h"
 #include "platform/files/FileLookup.h"
 #include "platform/time/SystemClock.h"
+#include "settings/SettingsFile.h"
 
 #include <cstdio>
 
 namespace quillory {
-
-namespace {} // namespace
 
 DbfTransferLog::DbfTransferLog(std::string path)
     : DbfTransferLog(std::move(path), platform::systemClock()) {}
@@ -48,16 +47,53 @@ std::string DbfTransferLog::pathBeside(const std::string& settingsPath) {
     return platform::fileBeside(settingsPath, "log.dbf");
 }
 
+std::unique_ptr<DbfTransferLog>
+DbfTransferLog::openForWriting(const std::string& settingsPath,
+                               std::function<void(const std::string&)> onRollOverFailure,
+                               const Clock& clock) {
+    auto log = std::make_unique<DbfTransferLog>(pathBeside(settingsPath), clock);
+    log->rollOverMonthly(log_archives::monthsKept(SettingsFile(settingsPath)),
+                         std::move(onRollOverFailure));
+    return log;
+}
+
 void DbfTransferLog::appendLogRecords(const std::vector<LogRecord>& records) {
     if (records.empty())
         return;
     // All under the lock: deleteAllRecords() replaces the table object, and appends from several
     // threads take their times in the order they are written.
     const std::lock_guard lock(mutex_);
-    if (monthsKept_ > 0 && hasLogTime())
-        appendRollingOver(records);
-    else
-        appendNow(records, hasLogTime() ? clock_.now().toSqlText() : std::string());
+    std::string failure;
+    for (;;) {
+        if (std::string unfinished = lockCurrentLog(); !unfinished.empty())
+            failure = std::move(unfinished);
+        struct Unlock {
+            platform::File& file;
+            ~Unlock() { file.unlock(0); }
+        } unlock{rollLock_};
+        // Read once the lock is held: a time taken before waiting for it may belong to the month
+        // that another process has just archived.
+        const LocalDateTime now = clock_.now();
+        if (monthsKept_ > 0 && hasLogTime()) {
+            char month[16];
+            std::snprintf(month, sizeof month, "%04d-%02d", now.year, now.month);
+            bool rolled = false;
+            try {
+                rolled = rollOverIfDue(month);
+            } catch (const Error& e) {
+                failure = e.what();
+                checkedMonth_ = month; // once a month, not at every append
+            }
+            if (rolled)
+                continue;
+        }
+        appendNow(records, hasLogTime() ? now.toSqlText() : std::string());
+        break;
+    }
+    // A fault that stays (another program holds the log open on Windows) is told once.
+    if (failure != reportedFailure_ && !failure.empty() && onRollOverFailure_)
+        onRollOverFailure_("Cannot start a new transfer log for the month: " + failure);
+    reportedFailure_ = failure;
 }
 
 void DbfTransferLog::appendNow(const std::vector<LogRecord>& records, const std::string& logTime) {
@@ -117,51 +153,44 @@ std::string DbfTransferLog::lockCurrentLog() {
     return failure;
 }
 
-void DbfTransferLog::appendRollingOver(const std::vector<LogRecord>& records) {
-    const LocalDateTime now = clock_.now();
-    char month[16];
-    std::snprintf(month, sizeof month, "%04d-%02d", now.year, now.month);
-    std::string failure;
-    for (;;) {
-        if (std::string unfinished = lockCurrentLog(); !unfinished.empty())
-            failure = std::move(unfinished);
-        struct Unlock {
-            platform::File& file;
-            ~Unlock() { file.unlock(0); }
-        } unlock{rollLock_};
-        bool rolled = false;
-        try {
-            rolled = rollOverIfDue(month);
-        } catch (const Error& e) {
-            failure = e.what();
-            checkedMonth_ = month; // once a month, not at every append
-        }
-        if (!rolled) {
-            appendNow(records, now.toSqlText());
-            break;
-        }
-    }
-    // A fault that stays (another program holds the log open on Windows) is told once.
-    if (failure != reportedFailure_ && !failure.empty() && onRollOverFailure_)
-        onRollOverFailure_("Cannot start a new transfer log for the month: " + failure);
-    reportedFailure_ = failure;
-}
-
+// A record stamped earlier than the log's newest one (a workstation whose clock is behind) neither
+// starts a new log nor names the archive: the log is archived as the month of its newest record,
+// once the clock has passed that month.
 bool DbfTransferLog::rollOverIfDue(const std::string& month) {
     if (checkedMonth_ == month)
         return false;
-    dbase::Table& log = table();
-    const std::uint32_t count = log.recordCount();
-    std::optional<std::string> last;
-    if (count > 0)
-        last = log_archives::monthOf(log.read(count - 1).values[logTime_]);
-    if (!last || *last >= month) {
+    const std::optional<std::string> newest = newestMonth(month);
+    if (!newest || *newest >= month) {
         checkedMonth_ = month;
         return false;
     }
     table_.reset(); // Windows renames no file over an open one
-    log_archives::rollOver(path_, *last, monthsKept_, rollStepHook_);
+    log_archives::rollOver(path_, *newest, monthsKept_, rollStepHook_);
     return true;
+}
+
+// Looks from the end, and stops at the first record of month or later: the log is not due then,
+// and the common case reads one record. A damaged record has no time to tell; a copy of the log
+// takes it along all the same.
+std::optional<std::string> DbfTransferLog::newestMonth(const std::string& month) {
+    dbase::Table& log = table();
+    std::optional<std::string> newest;
+    for (std::uint32_t number = log.recordCount(); number-- > 0;) {
+        dbase::Record record;
+        try {
+            record = log.read(number);
+        } catch (const Error&) {
+            continue;
+        }
+        const std::optional<std::string> of = log_archives::monthOf(record.values[logTime_]);
+        if (record.deleted || !of)
+            continue;
+        if (!newest || *of > *newest)
+            newest = of;
+        if (*newest >= month)
+            break;
+    }
+    return newest;
 }
 
 std::vector<std::string> DbfTransferLog::valuesOf(const LogRecord& r,

@@ -3,6 +3,7 @@
 #include "log/LogArchives.h"
 #include "log/TransferLog.h"
 #include "platform/File.h"
+#include "platform/time/SystemClock.h"
 
 #include <array>
 #include <cstdint>
@@ -15,8 +16,6 @@
 
 namespace quillory {
 
-class Clock;
-
 namespace dbase {
 class Table;
 }
@@ -26,24 +25,36 @@ class Table;
 //
 // A log made by init-tables has a sixth field, LOGTIME, that each append fills with the local
 // time; a log without it, as older installations have it, is written without.
+//
+// Every append takes the lock file log.lock beside the log (which keeps appends and roll-overs of
+// all processes apart), reads the time only then, finishes a roll-over that a killed process left,
+// and follows a roll-over of another process to the new files.
 class DbfTransferLog : public TransferLog {
 public:
     // Opens the table; throws quillory::Error when it is missing or damaged. The first form takes
-    // the time for LOGTIME from the system clock; clock must outlive the log.
+    // the time for LOGTIME from the system clock; clock must outlive the log. Programs that write
+    // the log open it with openForWriting().
     explicit DbfTransferLog(std::string path);
     DbfTransferLog(std::string path, const Clock& clock);
     ~DbfTransferLog() override;
 
     static std::string pathBeside(const std::string& settingsPath);
 
-    // Starts a new log each month: the first append of a month archives the log whose last record
-    // is of an earlier month (log_archives::rollOver) and writes to an empty one, keeping
-    // monthsKept archives; 0 keeps one log forever. Appends and roll-overs of all processes are
-    // kept apart by the lock file log.lock beside the log. Where the system cannot replace a file
-    // that others hold open (Windows before 10 1709, FAT, Wine), a roll-over fails while another
-    // program has the log open. A roll-over that fails goes to onFailure (from the
-    // appending thread) and the records go to the log in place; this process tries again next
-    // month. Needs a log with LOGTIME: one without is never rolled over.
+    // The log beside the settings file as every program that writes it opens it: started anew
+    // each month as LogMonths says (rollOverMonthly()). Throws quillory::Error when the log is
+    // missing or damaged, or LogMonths is no number of months.
+    static std::unique_ptr<DbfTransferLog>
+    openForWriting(const std::string& settingsPath,
+                   std::function<void(const std::string&)> onRollOverFailure,
+                   const Clock& clock = platform::systemClock());
+
+    // Starts a new log each month: the first append of a month archives a log whose records are
+    // all of earlier months as the month of its newest record (log_archives::rollOver) and writes
+    // to an empty one, keeping monthsKept archives; 0 keeps one log forever. Where the system
+    // cannot replace a file that others hold open (Windows before 10 1709, FAT, Wine), a roll-over
+    // fails while another program has the log open. A roll-over that fails goes to onFailure
+    // (from the appending thread) and the records go to the log in place; this process tries
+    // again next month. Needs a log with LOGTIME: one without is never rolled over.
     void rollOverMonthly(int monthsKept, std::function<void(const std::string&)> onFailure = {});
     // Called after each step of a roll-over, for tests.
     void setRollStepHook(log_archives::RollStepHook hook) { rollStepHook_ = std::move(hook); }
@@ -91,16 +102,16 @@ private:
     std::function<void(const std::string&)> onRollOverFailure_;
     log_archives::RollStepHook rollStepHook_;
     FileIds openedIds_;        // of the files table_ was opened on
-    platform::File rollLock_;  // log.dbf as it was when locked last, for the roll-over lock
+    platform::File rollLock_;  // log.lock, held for each append
     std::string checkedMonth_; // the month this log was found to need no roll-over in
     std::string reportedFailure_;
 
     void open();
     dbase::Table& table();
     void appendNow(const std::vector<LogRecord>& records, const std::string& logTime);
-    void appendRollingOver(const std::vector<LogRecord>& records);
     std::string lockCurrentLog();
     bool rollOverIfDue(const std::string& month);
+    std::optional<std::string> newestMonth(const std::string& month);
     Entry entryOf(const std::vector<std::string>& values) const;
     std::vector<std::string> valuesOf(const LogRecord& record, const std::string& logTime) const;
 };

@@ -13,7 +13,8 @@ namespace quillory {
 class SettingsFile;
 
 // The monthly archives of the transfer log: "log-YYYY-MM.dbf" with its "log-YYYY-MM.dbt" beside
-// log.dbf, each holding the records up to the end of that month.
+// log.dbf. Each holds the logs that were started anew while their newest record was of that month;
+// a record stamped earlier (a workstation whose clock is behind) stays with them, stamped as it is.
 namespace log_archives {
 
 // "YYYY-MM" of a LOGTIME text ("yyyy-mm-dd hh:nn:ss"); nothing when it does not start with one.
@@ -37,22 +38,29 @@ std::string lockPath(const std::string& logPath);
 platform::File openLock(const std::string& logPath);
 
 // The steps of rollOver(), for tests that end the process after one of them.
-enum class RollStep { ArchiveWritten, NewLogMade, TableReplaced, MemoReplaced };
+enum class RollStep { Begun, NewLogMade, ArchiveWritten, TableReplaced, MemoReplaced };
 using RollStepHook = std::function<void(RollStep)>;
 
-// Archives the log at logPath as month and puts an empty log (the fields of logTableFields()) in
-// its place, then keeps the newest `kept` archives. The caller holds the lock of openLock() and
-// has no file of the log open (Windows renames no file over an open one).
-// The archive is a copy, complete on disk before the new log replaces the old one, so that log.dbf
-// always names a whole log and no record exists only in a file about to be dropped. Throws
-// quillory::Error; the old log then stays in place.
+// Moves the log's records at logPath into the archive of month and puts an empty log (the fields
+// of logTableFields()) in its place, then keeps the newest `kept` archives. The archive is made as
+// a copy of the log when there is none; an existing one is never replaced: the log's records are
+// added to its end. The caller holds the lock of openLock() and has no file of the log open
+// (Windows renames no file over an open one).
+// First the plan (the month, and how many records the archive and the log hold) goes to log.roll
+// beside the log, then the new log is made as log.next.dbf, then the archive takes the records,
+// complete on disk before the new log replaces the old one, so that log.dbf always names a whole
+// log, each archive is whole at every moment, and no record exists only in a file about to be
+// dropped. Throws quillory::Error; the old log then stays in place, and an archive that this
+// call made is removed again.
 void rollOver(const std::string& logPath, const std::string& month, int kept,
               const RollStepHook& afterStep = {});
 
 // Whether a killed process left a rollOver() unfinished.
 bool interrupted(const std::string& logPath);
-// Finishes or undoes it. The log in place is whole either way, so a failure here loses nothing.
-// The caller holds the lock of openLock() and has no file of the log open.
+// Finishes it when the archive has the records and the log has not changed since, else takes it
+// back. Either way the log in place is whole and each record is in the log or an archive, so a
+// failure here loses nothing. The caller holds the lock of openLock() and has no file of the log
+// open.
 void finishInterrupted(const std::string& logPath);
 
 // Deletes all but the newest `kept` archives.

@@ -1,8 +1,11 @@
 #include "cli/Serve.h"
 
+#include "core/Clock.h"
 #include "log/DbfTransferLog.h"
+#include "log/LogArchives.h"
 #include "platform/dbase/LocalTables.h"
 #include "support/ChannelTestSupport.h"
+#include "support/PracticeBuilder.h"
 #include "support/PtyPair.h"
 #include "support/TcpTestClient.h"
 
@@ -215,6 +218,86 @@ TEST(Serve, NetworkSaysWhenItsFirstCycleComes) {
     // The last line says why it stopped.
     EXPECT_NE(err.str().find(" quillory-cli serve: stopping on SIGTERM\n"), std::string::npos)
         << err.str();
+}
+
+// serve on the network share writes the log as the other programs do: after another program
+// started a new log it writes to that one, and when its own clock passes a month's end it starts
+// a new log itself. Each record ends up once in the log or an archive.
+TEST(Serve, NetworkWritesEachRecordToTheLogOfItsTime) {
+    test::PracticeBuilder practice;
+    const auto patients = [&practice](const std::string& street, const ads::Value& modified) {
+        practice.clearRows();
+        for (const char* chart : {"DOEJA000", "DOEJO000"})
+            practice.patient({{"Chart Number", text(chart)},
+                              {"Last Name", text("DOE")},
+                              {"Street 1", ads::Value::ofText(chart + street)},
+                              {"Patient Type", text("Patient")},
+                              {"Date Modified", modified}});
+    };
+    patients(" 1 ELM ST", stamp(2026, 1, 1));
+    const std::string results = practice.root() + "/results";
+    std::filesystem::create_directory(results);
+    const std::string settings =
+        practice.write("TransferType=Network\nNetworkResult=" + results + "\n");
+    const std::string logPath = DbfTransferLog::pathBeside(settings);
+    dbase::createLogTable(logPath);
+    dbase::createSentDataTable(practice.root() + "/ZAVPatData.dbf");
+
+    FixedClock clock({2026, 11, 30, 23, 59, 0, 0});
+    std::ostringstream err;
+    std::size_t seen = 0;
+    const auto betweenCycles = [&] {
+        const std::string text = err.str();
+        std::size_t cycles = 0;
+        for (auto at = text.find("charts collected"); at != std::string::npos;
+             at = text.find("charts collected", at + 1))
+            ++cycles;
+        if (cycles == seen)
+            return true;
+        seen = cycles;
+        if (cycles == 1) {
+            // Another program, whose clock is ahead, starts December's log.
+            FixedClock ahead({2026, 12, 1, 0, 0, 5, 0});
+            DbfTransferLog other(logPath, ahead);
+            other.rollOverMonthly(24);
+            other.appendLogRecord("TCP", "10.0.0.1:4000", "10.0.0.1:4000", "QRY", "other");
+            clock.set({2026, 11, 30, 23, 59, 50, 0});
+            patients(" 2 OAK ST", stamp(2026, 11, 30, 23, 59, 30));
+            practice.writeTables();
+        } else if (cycles == 2) {
+            clock.set({2027, 1, 1, 0, 0, 10, 0});
+            patients(" 3 ASH ST", stamp(2027, 1, 1));
+            practice.writeTables();
+        }
+        return cycles < 3;
+    };
+    EXPECT_EQ(cli::serveNetwork(
+                  settings, err, betweenCycles, [] { return std::string("SIGTERM"); },
+                  {std::chrono::milliseconds(0), std::chrono::milliseconds(0)}, clock),
+              0)
+        << err.str();
+    EXPECT_EQ(seen, 3u) << err.str();
+
+    const auto records = [](const std::string& path) {
+        std::vector<std::string> found;
+        DbfTransferLog(path).forEach([&found](const DbfTransferLog::Entry& e) {
+            found.push_back(e.logTime + " " + e.request + " " + e.result);
+        });
+        return found;
+    };
+    const std::string exported = "Demographics Exported Successfully";
+    EXPECT_EQ(log_archives::archivedMonths(logPath),
+              (std::vector<std::string>{"2026-11", "2026-12"}));
+    EXPECT_EQ(records(log_archives::archivePath(logPath, "2026-11")),
+              (std::vector<std::string>{"2026-11-30 23:59:00 DOEJA000 " + exported,
+                                        "2026-11-30 23:59:00 DOEJO000 " + exported}));
+    EXPECT_EQ(records(log_archives::archivePath(logPath, "2026-12")),
+              (std::vector<std::string>{"2026-12-01 00:00:05 QRY other",
+                                        "2026-11-30 23:59:50 DOEJA000 " + exported,
+                                        "2026-11-30 23:59:50 DOEJO000 " + exported}));
+    EXPECT_EQ(records(logPath),
+              (std::vector<std::string>{"2027-01-01 00:00:10 DOEJA000 " + exported,
+                                        "2027-01-01 00:00:10 DOEJO000 " + exported}));
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace quillory {
 namespace {
@@ -135,44 +137,152 @@ TEST(LogRollOver, AnotherWriterFollowsToTheNewLog) {
               (std::vector<std::string>{"first in december", "second in december", "first again"}));
 }
 
-// A process killed after any step of the roll-over leaves a whole log at log.dbf, the old one or
-// the new one; the next append finishes the work, and every record is in the log or the archive.
-TEST(LogRollOver, AKillAtAnyStepLosesNoRecord) {
-    using Step = log_archives::RollStep;
-    const std::vector<Step> steps = {Step::ArchiveWritten, Step::NewLogMade, Step::TableReplaced,
-                                     Step::MemoReplaced};
-    for (const Step step : steps) {
-        const int number = static_cast<int>(step);
-        SCOPED_TRACE("killed after step " + std::to_string(number));
+// Records stamped in a month that already has its archive (a workstation whose clock is behind, a
+// clock put right) are added to that archive: it is never replaced, and no record is lost.
+TEST(LogRollOver, AMonthsArchiveIsNeverReplaced) {
+    struct Append {
+        int writer; // two log objects on the same files, as two programs have them
+        LocalDateTime time;
+        const char* result;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> archivedBefore; // in log-2026-11.dbf, stamped in November
+        std::vector<Append> appends;
+        std::vector<std::string> archive, inLog; // afterwards
+    };
+    const LocalDateTime nov{2026, 11, 30, 12, 0, 0, 0};
+    const LocalDateTime behind{2026, 11, 30, 23, 59, 50, 0};
+    const LocalDateTime dec{2026, 12, 1, 0, 0, 5, 0};
+    const LocalDateTime later{2026, 12, 1, 0, 0, 20, 0};
+    const std::vector<Case> cases = {
+        {"a clock behind writes after the new log began",
+         {},
+         {{0, nov, "november"}, {0, dec, "december"}, {1, behind, "late"}, {1, later, "after"}},
+         {"november"},
+         {"december", "late", "after"}},
+        {"a log of November when November has an archive",
+         {"earlier 1", "earlier 2"},
+         {{1, behind, "late"}, {0, later, "december"}},
+         {"earlier 1", "earlier 2", "late"},
+         {"december"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Folder f;
         dbase::createLogTable(f.log);
-        {
-            FixedClock clock({2026, 11, 20, 12, 0, 0, 0});
-            DbfTransferLog log(f.log, clock);
-            for (int i = 0; i < 3; ++i)
-                test::appendEntry(log, test::appendedEntry("november", i));
+        const std::string archive = archivePath(f.log, "2026-11");
+        if (!c.archivedBefore.empty()) {
+            dbase::createLogTable(archive);
+            FixedClock clock(nov);
+            DbfTransferLog old(archive, clock);
+            for (const std::string& result : c.archivedBefore)
+                append(old, result);
         }
-        const auto run = [&](const std::vector<std::string>& arguments) {
-            std::vector<std::string> all = {f.log, "2026-12-01", "24"};
-            all.insert(all.end(), arguments.begin(), arguments.end());
-            return test::ChildProcess(QUILLORY_LOG_ROLLER_PATH, all).wait();
-        };
-        ASSERT_EQ(run({"killed", std::to_string(number)}), 3);
-
-        const std::vector<std::string> november = {
-            "Data Sent OK november 0", "Data Sent OK november 1", "Data Sent OK november 2"};
-        const std::vector<std::string> inPlace = resultsOf(f.log); // whole, or this throws
-        if (step < Step::TableReplaced)
-            EXPECT_EQ(inPlace, november);
-        else
-            EXPECT_TRUE(inPlace.empty());
-
-        ASSERT_EQ(run({"december"}), 0);
+        FixedClock clocks[2] = {FixedClock(nov), FixedClock(nov)};
+        DbfTransferLog first(f.log, clocks[0]), second(f.log, clocks[1]);
+        DbfTransferLog* writers[2] = {&first, &second};
+        for (DbfTransferLog* log : writers)
+            log->rollOverMonthly(24);
+        for (const Append& a : c.appends) {
+            clocks[a.writer].set(a.time);
+            append(*writers[a.writer], a.result);
+        }
         EXPECT_EQ(archivedMonths(f.log), std::vector<std::string>{"2026-11"});
-        EXPECT_EQ(resultsOf(archivePath(f.log, "2026-11")), november);
-        EXPECT_EQ(resultsOf(f.log), std::vector<std::string>{"Data Sent OK december 0"});
-        EXPECT_FALSE(platform::exists(f.dir.file("log.next.dbf")));
-        EXPECT_FALSE(platform::exists(f.dir.file("log.next.dbt")));
+        EXPECT_EQ(resultsOf(archive), c.archive);
+        EXPECT_EQ(resultsOf(f.log), c.inLog);
+    }
+}
+
+// An archive that cannot take the records (not a table, other fields) stops the roll-over: it is
+// told once, the archive stays as it was, and the records stay in the log, which goes on.
+TEST(LogRollOver, AnArchiveThatCannotTakeTheRecordsLeavesTheLogInPlace) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> archives = {
+        {"not a table", [](const std::string& path) { std::ofstream(path) << "no table"; }},
+        {"without LOGTIME",
+         [](const std::string& path) {
+             dbase::createTable(path, dbase::Format::DBase4, dbase::logTableFieldsWithoutTime());
+         }},
+    };
+    for (const auto& [name, makeArchive] : archives) {
+        SCOPED_TRACE(name);
+        Folder f;
+        dbase::createLogTable(f.log);
+        const std::string archive = archivePath(f.log, "2026-11");
+        makeArchive(archive);
+        const auto bytes = [&archive] {
+            std::ifstream in(archive, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::string before = bytes();
+        FixedClock clock({2026, 11, 30, 12, 0, 0, 0});
+        DbfTransferLog log(f.log, clock);
+        std::vector<std::string> told;
+        log.rollOverMonthly(24, [&told](const std::string& text) { told.push_back(text); });
+        append(log, "november");
+        clock.set({2026, 12, 1, 12, 0, 0, 0});
+        append(log, "december");
+        append(log, "december again");
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(bytes(), before);
+        EXPECT_EQ(resultsOf(f.log),
+                  (std::vector<std::string>{"november", "december", "december again"}));
+        for (const char* leftover : {"log.next.dbf", "log.next.dbt", "log.roll"})
+            EXPECT_FALSE(platform::exists(f.dir.file(leftover))) << leftover;
+    }
+}
+
+// A process killed after any step of the roll-over leaves a whole log at log.dbf, the old one or
+// the new one; the next append finishes or takes back the work, and every record is once in the
+// log or the archive, whether the roll-over made the archive or added to it.
+TEST(LogRollOver, AKillAtAnyStepLosesNoRecord) {
+    using Step = log_archives::RollStep;
+    const std::vector<Step> steps = {Step::Begun, Step::NewLogMade, Step::ArchiveWritten,
+                                     Step::TableReplaced, Step::MemoReplaced};
+    const std::vector<std::string> november = {"Data Sent OK november 0", "Data Sent OK november 1",
+                                               "Data Sent OK november 2"};
+    for (const bool archiveExists : {false, true}) {
+        for (const Step step : steps) {
+            const int number = static_cast<int>(step);
+            SCOPED_TRACE("killed after step " + std::to_string(number) +
+                         (archiveExists ? ", adding to an archive" : ", making the archive"));
+            Folder f;
+            dbase::createLogTable(f.log);
+            const std::string archive = archivePath(f.log, "2026-11");
+            std::vector<std::string> archived;
+            FixedClock clock({2026, 11, 20, 12, 0, 0, 0});
+            if (archiveExists) {
+                dbase::createLogTable(archive);
+                DbfTransferLog earlier(archive, clock);
+                test::appendEntry(earlier, test::appendedEntry("earlier", 0));
+                archived.push_back("Data Sent OK earlier 0");
+            }
+            {
+                DbfTransferLog log(f.log, clock);
+                for (int i = 0; i < 3; ++i)
+                    test::appendEntry(log, test::appendedEntry("november", i));
+            }
+            archived.insert(archived.end(), november.begin(), november.end());
+            const auto run = [&](const std::vector<std::string>& arguments) {
+                std::vector<std::string> all = {f.log, "2026-12-01", "24"};
+                all.insert(all.end(), arguments.begin(), arguments.end());
+                return test::ChildProcess(QUILLORY_LOG_ROLLER_PATH, all).wait();
+            };
+            ASSERT_EQ(run({"killed", std::to_string(number)}), 3);
+
+            const std::vector<std::string> inPlace = resultsOf(f.log); // whole, or this throws
+            if (step < Step::TableReplaced)
+                EXPECT_EQ(inPlace, november);
+            else
+                EXPECT_TRUE(inPlace.empty());
+
+            ASSERT_EQ(run({"december"}), 0);
+            EXPECT_EQ(archivedMonths(f.log), std::vector<std::string>{"2026-11"});
+            EXPECT_EQ(resultsOf(archive), archived);
+            EXPECT_EQ(resultsOf(f.log), std::vector<std::string>{"Data Sent OK december 0"});
+            for (const char* leftover : {"log.next.dbf", "log.next.dbt", "log.roll"})
+                EXPECT_FALSE(platform::exists(f.dir.file(leftover))) << leftover;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // A program that rolls a test's transfer log over and may die on the way: opens log.dbf at PATH
 // with the clock at DATE (yyyy-mm-dd), keeping MONTHS archives, and appends record 0 of writer
-// TAG. With STEP (0 to 3, the roll-over's steps in order) it ends at once after that step, as a
+// TAG. With STEP (0 to 4, the roll-over's steps in order) it ends at once after that step, as a
 // killed process would: no destructor runs, no lock is given back by the program.
 
 #include "../AppendedRecords.h"
