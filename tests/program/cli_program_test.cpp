@@ -175,7 +175,8 @@ TEST_F(CliProgram, ControlIdsOfManyRunsStayNearTheClock) {
         const std::string id = message.out.substr(at + 9, 17);
         const std::optional<LocalDateTime> parsed = ControlIdMark::parse(id);
         ASSERT_TRUE(parsed) << message.out;
-        ASSERT_LE(*parsed, platform::SystemClock().now().plusSeconds(2)) << "run " << run;
+        ASSERT_LE(*parsed, platform::SystemClock().now().plusSeconds(2))
+            << "run " << run << ", MSH-10 " << id;
         ids.insert(id);
         last = *parsed;
     }
