@@ -80,6 +80,12 @@ void DbfSentDataTable::storeAll(const std::vector<SentMessage>& sent) {
         sentData.replaceMemos(updates);
     if (!added.empty())
         sentData.appendAll(added);
+    // Every chart sent again leaves its old message's blocks behind.
+    try {
+        sentData.reclaimMemoSpace();
+    } catch (const std::exception&) {
+        // The messages are stored; the space is given back at a later store.
+    }
 }
 
 void DbfSentDataTable::clearSentData() {

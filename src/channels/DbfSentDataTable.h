@@ -23,7 +23,8 @@ public:
 
     bool isEmpty() override;
     std::optional<std::string> find(const std::string& chart) override;
-    // One batch of memo replacements and one batch of appends (see dbase::Table).
+    // One batch of memo replacements and one batch of appends (see dbase::Table); then the blocks
+    // of replaced messages are given back once they are more than half the memo file.
     void storeAll(const std::vector<SentMessage>& sent) override;
     void clear() override { clearSentData(); }
 

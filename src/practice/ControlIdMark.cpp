@@ -79,8 +79,12 @@ ControlIdMark::Block ControlIdMark::reserve(const LocalDateTime& from, int count
         first = std::max(first, mark->plusOneMillisecond());
     }
     // No sync: the system's page cache outlives a crash of this process, and a restart of the
-    // system takes longer than the second of IDs that a block covers.
+    // system takes longer than the second of IDs that a block covers at most.
     const LocalDateTime last = plusMilliseconds(first, count - 1);
+    if (last.year > 9999)
+        throw Error(path_ + ": the next control ID would fall after the year 9999, and MSH-10 "
+                            "holds only 17 digits (yyyymmddhhnnsszzz); set the system clock "
+                            "right, then delete the file");
     file.write(0, format(last) + "\n");
     return {first, last};
 }

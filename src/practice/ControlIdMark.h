@@ -23,7 +23,7 @@ public:
     };
     // Reserves count IDs, one millisecond apart, from the later of from and the millisecond after
     // the mark, and moves the mark to the last of them. A missing file is created, readable and
-    // writable by its group too.
+    // writable by its group too. IDs past the year 9999 are refused: they do not fit 17 digits.
     Block reserve(const LocalDateTime& from, int count);
 
     static std::string format(const LocalDateTime& id);

@@ -293,6 +293,8 @@ PracticeData::Collected PracticeData::collectCharts(const LocalDateTime& lastPul
         std::vector<std::string> charts;
         if (!ChartSelection(query, keepGoing).collect(charts, lastPullDate))
             return {Outcome::Stopped, {}, texts::selectionStopped};
+        // Each chart collected is built next: their control IDs are reserved together.
+        d->controlIds.expect(charts.size());
         return {Outcome::Charts, std::move(charts), {}};
     } catch (const std::exception& e) {
         return {Outcome::Failed, {}, e.what()};

@@ -999,6 +999,39 @@ TEST(DbfSentDataTableTest, StoreAllReplacesAddsAndKeepsTheLastMessageOfAChartNam
     EXPECT_EQ(dbase::Table(path, dbase::Access::Shared).recordCount(), 3u);
 }
 
+// Each chart sent again leaves its old message's blocks behind in ZAVPatData.fpt; they are given
+// back, so the file stays within twice what the last messages take, and another program that has
+// the table open reads the last messages all along.
+TEST(DbfSentDataTableTest, ChartsSentOverAndOverKeepTheMemoFileBounded) {
+    constexpr int kCharts = 100, kResends = 50;
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/ZAVPatData.dbf";
+    dbase::createSentDataTable(path);
+    DbfSentDataTable sent(path), other(path);
+    std::vector<std::string> charts, messages(kCharts);
+    for (int c = 0; c < kCharts; ++c)
+        charts.push_back("C" + std::to_string(c));
+    const std::string memoPath = dir.path().toStdString() + "/ZAVPatData.fpt";
+    for (int round = 0; round <= kResends; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<SentDataTable::SentMessage> batch;
+        std::uintmax_t live = 512; // the memo file header, then each message in 64-byte blocks
+        for (int c = 0; c < kCharts; ++c) {
+            const std::size_t size = 600 + std::size_t(c * 37 + round * 101) % 2000;
+            messages[c] = "MSH|" + std::to_string(round) + "\rPID|1||" + charts[c] + "|" +
+                          std::string(size, char('A' + round % 26)) + "\r";
+            batch.push_back({charts[c], messages[c]});
+            live += (8 + messages[c].size() + 63) / 64 * 64;
+        }
+        sent.storeAll(batch);
+        EXPECT_LE(std::filesystem::file_size(memoPath), 2 * live);
+        for (int c = round % 10; c < kCharts; c += 10)
+            EXPECT_EQ(other.find(charts[c]), messages[c]) << charts[c];
+    }
+    for (int c = 0; c < kCharts; ++c)
+        EXPECT_EQ(DbfSentDataTable(path).find(charts[c]), messages[c]) << charts[c];
+}
+
 // Emptying a table closes it and opens it again. When that fails (here its memo header was
 // damaged meanwhile), every later use fails with the reason, and works again once the file is
 // repaired.

@@ -258,6 +258,51 @@ TEST(DbaseDamage, NextFreeMemoBlockInsideUsedMemosOverwritesNothing) {
     }
 }
 
+// Memos move down into unused space only when every memo is accounted for. With damage, the space
+// stays used and no byte changes.
+TEST(DbaseDamage, NoMemoMovesInADamagedTable) {
+    struct DamageCase {
+        const char* name;
+        std::function<void(const Files&)> damage; // none: the table is whole
+    };
+    const DamageCase damageCases[] = {
+        {"no damage", nullptr},
+        {"two memos overlap",
+         [](const Files& f) {
+             // A text memo of 4 bytes inside record 1's, and record 2 pointing at it.
+             patchFile(f.memo, (f.memoBlock(1) + 1) * f.blockSize(),
+                       std::string("\0\0\0\1\0\0\0\4", 8));
+             patchFile(f.table, f.memoPointer(2), littleEndian32(f.memoBlock(1) + 1));
+         }},
+        {"a memo pointer past the memo file",
+         [](const Files& f) { patchFile(f.table, f.memoPointer(1), littleEndian32(99999)); }},
+        {"a bad deletion flag",
+         [](const Files& f) { patchFile(f.table, f.record(1), std::string(1, '\0')); }},
+        // dbfread shows that record, so its memo must stay.
+        {"a record that an append left uncounted",
+         [](const Files& f) { patchFile(f.table, 4, littleEndian32(2)); }},
+    };
+    for (const DamageCase& c : damageCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const Files files = writeFiles(folder, Format::VisualFoxPro);
+        {
+            Table table(files.table, Access::Shared);
+            for (unsigned i = 0; i < 20; ++i) // the old values' blocks are unused
+                table.replaceMemo(0, 1, memoBytes(3000, i));
+        }
+        if (c.damage)
+            c.damage(files);
+        const std::string before = readFile(files.table), memoBefore = readFile(files.memo);
+        Table table(files.table, Access::Shared);
+        EXPECT_EQ(table.reclaimMemoSpace(), !c.damage);
+        if (c.damage) {
+            EXPECT_EQ(readFile(files.table), before);
+            EXPECT_EQ(readFile(files.memo), memoBefore);
+        }
+    }
+}
+
 // An append that died after writing its record but before counting it leaves bytes past the
 // counted records: one whole record, with its end mark or without it. They are ignored, kept until
 // the next append, and then overwritten.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -76,6 +77,51 @@ TEST(ControlIdMark, ASequenceStartedAfterAnotherHandsOutOnlyLaterIds) {
     }
 }
 
+// Milliseconds from a to b.
+long long millisecondsBetween(const LocalDateTime& a, const LocalDateTime& b) {
+    const auto point = [](const LocalDateTime& t) {
+        using namespace std::chrono;
+        const sys_days day = year_month_day(year(t.year), month(unsigned(t.month)),
+                                            std::chrono::day(unsigned(t.day)));
+        return (day + hours(t.hour) + minutes(t.minute) + seconds(t.second) + milliseconds(t.msec))
+            .time_since_epoch()
+            .count();
+    };
+    return point(b) - point(a);
+}
+
+// IDs reserved and not taken are lost when the program ends, and the next program starts after
+// them: a program that runs ahead of the clock only as far as its work needs leaves the next one
+// near the clock.
+TEST(ControlIdMark, ReservesNoMoreIdsThanTheWorkTakes) {
+    struct Case {
+        const char* name;
+        std::size_t expected; // what the program says it will take; 0: nothing said
+        int takes;
+        long long markAheadAtMost; // of the last ID taken, in milliseconds
+    };
+    const Case cases[] = {
+        {"one message", 0, 1, 0},
+        {"a cycle's charts", 300, 300, 0},
+        {"more charts than a block", 2500, 2500, 0},
+        {"more IDs than said", 3, 40, 40},
+        {"many IDs, nothing said", 0, 3000, 3000},
+        {"fewer IDs than said", 50, 10, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder dir;
+        const std::string mark = dir.file("ControlId.mark");
+        ControlIdSequence sequence(mark);
+        sequence.expect(c.expected);
+        LocalDateTime last;
+        for (int i = 0; i < c.takes; ++i)
+            last = sequence.next(builtAt); // all in one millisecond: as fast as can be
+        EXPECT_GE(markIn(mark), last);
+        EXPECT_LE(millisecondsBetween(last, markIn(mark)), c.markAheadAtMost);
+    }
+}
+
 // Two programs and this one take IDs at once, all built in the same millisecond.
 TEST(ControlIdMark, ProgramsTakingIdsAtOnceNeverShareOne) {
     constexpr int kEach = 3000;
@@ -115,6 +161,8 @@ TEST(ControlIdMark, AnUnusableMarkFileIsAnErrorNamingIt) {
         "2011101815304512x",
         "20111318153045123\n", // month 13
         "20111018153045123\n\n",
+        "99991231235959999\n",  // the last ID of 17 digits: the next one needs 18
+        "100000101000000000\n", // year 10000
         "\n",
         " 20111018153045123",
         "\xff\xfe"

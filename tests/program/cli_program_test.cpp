@@ -6,6 +6,7 @@
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/Table.h"
 #include "platform/time/SystemClock.h"
+#include "practice/ControlIdMark.h"
 #include "practice/PracticeData.h"
 #include "support/ChildProcess.h"
 #include "support/LabInbox.h"
@@ -157,6 +158,30 @@ TEST_F(CliProgram, FirstRunAndLaterCycleOnADemoPracticeDeliverEveryPatient) {
         listed.insert(chart);
     EXPECT_GT(listed.size(), 40u);
     EXPECT_EQ(lab.charts(), listed) << first.out;
+}
+
+// Each run reserves the control IDs that its work takes and no more, so that many runs in a row
+// leave the IDs at the clock, and no two runs share one.
+TEST_F(CliProgram, ControlIdsOfManyRunsStayNearTheClock) {
+    constexpr int kRuns = 200;
+    addPatients({"DOE00"});
+    std::set<std::string> ids;
+    LocalDateTime last;
+    for (int run = 0; run < kRuns; ++run) {
+        const Output message = cli({"message", "DOE00"});
+        ASSERT_EQ(message.code, 0) << message.out;
+        const std::size_t at = message.out.find("|ADT^A28|");
+        ASSERT_NE(at, std::string::npos) << message.out;
+        const std::string id = message.out.substr(at + 9, 17);
+        const std::optional<LocalDateTime> parsed = ControlIdMark::parse(id);
+        ASSERT_TRUE(parsed) << message.out;
+        ASSERT_LE(*parsed, platform::SystemClock().now().plusSeconds(2))
+            << "run " << run << ", MSH-10 " << id;
+        ids.insert(id);
+        last = *parsed;
+    }
+    EXPECT_EQ(ids.size(), std::size_t(kRuns));
+    EXPECT_GE(last, platform::SystemClock().now().plusSeconds(-2));
 }
 
 // A later cycle whose files a Windows share takes for one, or for a device: the second of two

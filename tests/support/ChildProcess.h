@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillory::test {
@@ -20,7 +21,8 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // The next line of its output without the line end; nothing once the output has ended.
+    // The next line of its output without the line end (the last one may have none); nothing once
+    // the output has ended.
     std::optional<std::string> readLine();
     // Ends its standard input: its next read sees the end.
     void closeInput();
@@ -33,6 +35,12 @@ public:
     void signal(int number);
 
 private:
+    // What is left of the output once it has ended: a last line without a line end, if any.
+    static std::optional<std::string> takeLastLine(std::string& pending) {
+        if (pending.empty())
+            return std::nullopt;
+        return std::exchange(pending, {});
+    }
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

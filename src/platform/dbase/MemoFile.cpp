@@ -110,14 +110,14 @@ void MemoFile::setNextFreeBlock(std::uint32_t block) {
     file_.write(0, bytes);
 }
 
-std::string MemoFile::read(std::uint32_t block) const {
-    if (block == 0)
-        return {};
+// The length of the memo data at block, checked to lie inside the file.
+std::uint64_t MemoFile::memoLength(std::uint32_t block) const {
     const std::string where = path() + ": memo block " + std::to_string(block);
     const std::uint64_t offset = std::uint64_t(block) * blockSize_;
     if (offset < kHeaderSize)
         throw Error(where + " lies inside the file header");
-    // The file only grows, so its size is looked up again only when a memo reaches past it.
+    // The file only grows between compactions, so its size is looked up again only when a memo
+    // reaches past it.
     if (offset + kBlockHeader > knownSize_)
         knownSize_ = file_.size();
     if (offset + kBlockHeader > knownSize_)
@@ -138,7 +138,44 @@ std::string MemoFile::read(std::uint32_t block) const {
         knownSize_ = file_.size();
     if (offset + kBlockHeader + length > knownSize_)
         throw Error(where + " runs past the end of the file");
-    return file_.read(offset + kBlockHeader, static_cast<std::size_t>(length));
+    return length;
+}
+
+std::string MemoFile::read(std::uint32_t block) const {
+    if (block == 0)
+        return {};
+    const std::uint64_t length = memoLength(block);
+    return file_.read(std::uint64_t(block) * blockSize_ + kBlockHeader,
+                      static_cast<std::size_t>(length));
+}
+
+std::uint32_t MemoFile::blocksTaken(std::uint32_t block) const {
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>(1, blocksFor(memoLength(block))));
+}
+
+// As blocksOf() lays a memo out; dBASE IV's end mark may reach into one block more.
+std::uint64_t MemoFile::blocksFor(std::uint64_t length) const {
+    if (length == 0)
+        return 0;
+    const std::uint64_t bytes = kBlockHeader + length + (format_ == Format::DBase4 ? 1 : 0);
+    return (bytes + blockSize_ - 1) / blockSize_;
+}
+
+std::string MemoFile::readBlocks(std::uint32_t block, std::uint32_t count) const {
+    std::string bytes(std::size_t(count) * blockSize_, '\0');
+    bytes.resize(file_.readSome(std::uint64_t(block) * blockSize_, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+void MemoFile::writeBlocks(std::uint32_t block, std::string_view bytes) {
+    file_.write(std::uint64_t(block) * blockSize_, bytes);
+}
+
+void MemoFile::cutAt(std::uint32_t block) {
+    block = std::max(block, firstBlock());
+    setNextFreeBlock(block);
+    knownSize_ = std::uint64_t(block) * blockSize_;
+    file_.truncate(knownSize_);
 }
 
 // One memo in its blocks: the block header, the data, padding to whole blocks.
@@ -195,9 +232,7 @@ std::vector<std::uint32_t> MemoFile::appendAll(const std::vector<std::string_vie
 }
 
 void MemoFile::reset() {
-    setNextFreeBlock(firstBlock());
-    knownSize_ = std::uint64_t(firstBlock()) * blockSize_;
-    file_.truncate(knownSize_);
+    cutAt(firstBlock());
 }
 
 } // namespace quillory::dbase

@@ -18,8 +18,9 @@ namespace quillory::dbase {
 // big-endian). New memos always go after the last one, and only then does the header's
 // next-free-block number move, so a crash leaves at most unused blocks behind. "After the last
 // one" means after the file's end whenever the next-free number points lower, so a damaged header
-// never makes a memo overwrite another. The caller serialises all access (Table holds its data
-// lock).
+// never makes a memo overwrite another. Blocks that no record uses any more are given back only
+// by moving memos down and cutting the file (Table::reclaimMemoSpace()). The caller serialises all
+// access (Table holds its data lock).
 class MemoFile {
 public:
     static constexpr std::uint64_t kHeaderSize = 512;
@@ -53,12 +54,29 @@ public:
     void reset();
     void sync() { file_.sync(); }
 
+    // For moving memos (see Table::reclaimMemoSpace()), in whole blocks.
+    std::uint32_t blockSize() const { return blockSize_; }
+    // The first block after the file header.
+    std::uint32_t firstBlock() const;
+    // The blocks up to the file's end, a last block cut short counted whole.
+    std::uint64_t blocksInFile() const;
+    // The blocks that the memo at block takes, its block header included. Throws as read() does.
+    std::uint32_t blocksTaken(std::uint32_t block) const;
+    // The blocks that storing length bytes takes (none for an empty memo).
+    std::uint64_t blocksFor(std::uint64_t length) const;
+    // count blocks from block, as far as the file reaches.
+    std::string readBlocks(std::uint32_t block, std::uint32_t count) const;
+    // Writes bytes at block, where no record points; the next-free number stays.
+    void writeBlocks(std::uint32_t block, std::string_view bytes);
+    // Ends the file at block: the next-free number first, so that a crash before the file is cut
+    // leaves a number below the file's end, which appends do not trust.
+    void cutAt(std::uint32_t block);
+
 private:
     std::string blocksOf(std::string_view data) const;
+    std::uint64_t memoLength(std::uint32_t block) const;
     std::uint32_t nextFreeBlock() const;
     void setNextFreeBlock(std::uint32_t block);
-    std::uint32_t firstBlock() const;
-    std::uint64_t blocksInFile() const;
 
     platform::File file_;
     Format format_;

@@ -6,6 +6,7 @@
 #include "platform/dbase/DbfLayout.h"
 #include "platform/dbase/FileLock.h"
 #include "platform/dbase/KeyIndex.h"
+#include "platform/dbase/MemoCompaction.h"
 #include "platform/dbase/MemoFile.h"
 
 #include <algorithm>
@@ -64,6 +65,11 @@ struct Table::Impl {
         return prefix.size() > kPendingAppendOffset && prefix[kPendingAppendOffset] != 0;
     }
     std::map<int, KeyIndex> indexes;
+    // What the memos take, in blocks: counted by reclaimMemoSpace() and kept up to date by this
+    // object's writes. Other programs' writes make it a guess, which only decides when to count.
+    std::optional<std::uint64_t> liveMemoBlocks;
+    std::uint64_t lookAgainAbove = 0; // the used blocks to wait for after a count that gave nothing
+    std::function<void(ReclaimStep)> reclaimStepHook;
 
     [[noreturn]] void fail(const std::string& text) const { throw Error(path + ": " + text); }
     void readLayout();
@@ -84,6 +90,17 @@ struct Table::Impl {
     void emptyTable();
     void replaceRecords(const std::string& records, std::uint32_t kept);
     platform::File writeReplacement(const std::string& bytes);
+    struct LiveMemo {
+        MemoExtent extent;
+        std::vector<std::uint64_t> pointers; // where the table file points at it
+    };
+    std::optional<std::vector<LiveMemo>> liveMemos() const;
+    std::uint32_t moveMemosDown(const std::vector<LiveMemo>& memos);
+    void reclaimStep(ReclaimStep step) const {
+        if (reclaimStepHook)
+            reclaimStepHook(step);
+    }
+    void countReplacement(const std::vector<MemoUpdate>& updates);
     void requireWritable() const;
     void requireExclusive(const char* what) const;
     void requireField(int field, FieldType type) const;
@@ -254,6 +271,7 @@ void Table::Impl::emptyTable() {
     if (memo) {
         memo->reset();
         syncMemoIfDurable();
+        liveMemoBlocks = 0;
     }
 }
 
@@ -287,6 +305,138 @@ platform::File Table::Impl::writeReplacement(const std::string& bytes) {
         platform::removeFile(temporary);
         throw;
     }
+}
+
+// The memos that records point at, by block, each with the places that point at it; nothing when
+// the table holds damage that makes it unsafe to move a memo.
+std::optional<std::vector<Table::Impl::LiveMemo>> Table::Impl::liveMemos() const {
+    // dbfread shows a record that a dead append left past the count; its memo must stay.
+    if (pendingAppend() || dbf.size() > layout.recordOffset(count) + 1)
+        return std::nullopt;
+    std::vector<int> memoFields;
+    for (std::size_t i = 0; i < layout.fields.size(); ++i)
+        if (layout.fields[i].type == FieldType::Memo)
+            memoFields.push_back(static_cast<int>(i));
+    std::map<std::uint32_t, LiveMemo> memos;
+    const std::size_t length = layout.recordLength;
+    const auto chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadChunk / length));
+    for (std::uint32_t first = 0; first < count; first += chunk) {
+        const std::uint32_t records = std::min(chunk, count - first);
+        const std::string bytes = recordBytes(first, records);
+        for (std::uint32_t i = 0; i < records; ++i) {
+            const std::string_view record = std::string_view(bytes).substr(i * length, length);
+            // A record marked deleted may be recalled; its memo stays too.
+            if (record[0] != kLiveFlag && record[0] != kDeletedFlag)
+                return std::nullopt;
+            for (const int field : memoFields) {
+                const std::optional<std::uint32_t> block =
+                    decodeMemoPointer(layout.format, record.substr(layout.offsets[field],
+                                                                   layout.fields[field].width));
+                if (!block)
+                    return std::nullopt;
+                if (*block == 0)
+                    continue;
+                auto [it, isNew] = memos.try_emplace(*block);
+                if (isNew) {
+                    try {
+                        it->second.extent = {*block, memo->blocksTaken(*block)};
+                    } catch (const Error&) {
+                        return std::nullopt;
+                    }
+                }
+                it->second.pointers.push_back(layout.recordOffset(first + i) +
+                                              layout.offsets[field]);
+            }
+        }
+    }
+    std::vector<LiveMemo> sorted;
+    sorted.reserve(memos.size());
+    std::uint64_t previousEnd = memo->firstBlock();
+    for (auto& [block, live] : memos) {
+        if (block < previousEnd)
+            return std::nullopt; // overlaps the memo before
+        previousEnd = std::uint64_t(block) + live.extent.blocks;
+        sorted.push_back(std::move(live));
+    }
+    return sorted;
+}
+
+// Moves the memos as planCompaction() says and cuts the file; returns its new end. The copies go
+// into blocks that no record points at, and they are on disk before any record points at them,
+// whatever the durability: those blocks may hold an old value of another record, which a power
+// loss must never make a record point at.
+std::uint32_t Table::Impl::moveMemosDown(const std::vector<LiveMemo>& memos) {
+    std::vector<MemoExtent> extents;
+    extents.reserve(memos.size());
+    for (const LiveMemo& m : memos)
+        extents.push_back(m.extent);
+    CompactionPlan plan = planCompaction(extents, memo->firstBlock());
+    if (plan.moves.empty() && plan.end >= memo->blocksInFile())
+        return plan.end;
+    std::sort(plan.moves.begin(), plan.moves.end(),
+              [](const MemoMove& a, const MemoMove& b) { return a.to < b.to; });
+    std::string run; // copies that follow each other, written at once
+    std::uint32_t runStart = 0;
+    for (const MemoMove& move : plan.moves) {
+        const MemoExtent& from = extents[move.memo];
+        if (!run.empty() && (std::uint64_t(runStart) * memo->blockSize() + run.size() !=
+                                 std::uint64_t(move.to) * memo->blockSize() ||
+                             run.size() >= kReadChunk)) {
+            memo->writeBlocks(runStart, run);
+            run.clear();
+        }
+        if (run.empty())
+            runStart = move.to;
+        std::string copy = memo->readBlocks(from.block, from.blocks);
+        copy.resize(std::size_t(from.blocks) * memo->blockSize(), '\0');
+        run += copy;
+    }
+    if (!run.empty())
+        memo->writeBlocks(runStart, run);
+    memo->sync();
+    reclaimStep(ReclaimStep::CopiesWritten);
+    for (const MemoMove& move : plan.moves) {
+        for (const std::uint64_t pointer : memos[move.memo].pointers)
+            dbf.write(pointer, encodeMemoPointer(layout.format, move.to));
+        reclaimStep(ReclaimStep::MemoMoved);
+    }
+    // A power loss must not leave a record pointing past the cut.
+    dbf.sync();
+    memo->cutAt(plan.end);
+    syncMemoIfDurable();
+    reclaimStep(ReclaimStep::FileCut);
+    return plan.end;
+}
+
+// Keeps liveMemoBlocks up to date across a replacement; called before it is written. A record
+// named twice ends with its last value.
+void Table::Impl::countReplacement(const std::vector<MemoUpdate>& updates) {
+    if (!liveMemoBlocks)
+        return;
+    std::map<std::pair<std::uint32_t, int>, std::string_view> last;
+    for (const MemoUpdate& u : updates)
+        last[{u.record, u.field}] = u.value;
+    std::uint64_t gone = 0, added = 0;
+    try {
+        for (const auto& [place, value] : last) {
+            const auto [record, field] = place;
+            const std::optional<std::uint32_t> old = decodeMemoPointer(
+                layout.format, dbf.read(layout.recordOffset(record) + layout.offsets[field],
+                                        static_cast<std::size_t>(layout.fields[field].width)));
+            if (!old)
+                throw Error("not a block number");
+            if (*old != 0)
+                gone += memo->blocksTaken(*old);
+            added += memo->blocksFor(value.size());
+        }
+    } catch (const Error&) {
+        liveMemoBlocks.reset(); // counted again by the next reclaimMemoSpace()
+        return;
+    }
+    if (gone > *liveMemoBlocks + added)
+        liveMemoBlocks.reset();
+    else
+        *liveMemoBlocks += added - gone;
 }
 
 void Table::Impl::requireWritable() const {
@@ -402,6 +552,9 @@ std::uint32_t Table::appendRecords(std::span<const std::vector<std::string>> rec
     const std::vector<std::uint32_t> blocks =
         memos.empty() ? std::vector<std::uint32_t>{} : d->memo->appendAll(memos);
     d->syncMemoIfDurable();
+    if (d->liveMemoBlocks)
+        for (const std::string_view memo : memos)
+            *d->liveMemoBlocks += d->memo->blocksFor(memo.size());
 
     const std::size_t memosPerRecord = memos.size() / records.size();
     std::string bytes;
@@ -506,6 +659,7 @@ void Table::replaceMemos(const std::vector<MemoUpdate>& updates) {
     }
     if (updates.empty())
         return;
+    d->countReplacement(updates);
     const std::vector<std::uint32_t> blocks = d->memo->appendAll(values);
     d->syncMemoIfDurable();
     for (std::size_t i = 0; i < updates.size(); ++i)
@@ -513,6 +667,41 @@ void Table::replaceMemos(const std::vector<MemoUpdate>& updates) {
                          d->layout.offsets[updates[i].field],
                      encodeMemoPointer(d->layout.format, blocks[i]));
     d->syncIfDurable(d->dbf);
+}
+
+bool Table::reclaimMemoSpace() {
+    std::lock_guard guard(d->mutex);
+    d->requireWritable();
+    if (!d->memo)
+        return false;
+    DataLock lock(d->dbf, LockKind::Write);
+    d->refresh(Impl::Purpose::Write);
+    const std::uint64_t first = d->memo->firstBlock();
+    const std::uint64_t used = std::max(d->memo->blocksInFile(), first) - first;
+    // More than half the file unused: more than twice what the memos take.
+    if ((d->liveMemoBlocks && used <= 2 * *d->liveMemoBlocks) || used <= d->lookAgainAbove)
+        return false;
+    const std::optional<std::vector<Impl::LiveMemo>> memos = d->liveMemos();
+    if (!memos) {
+        d->liveMemoBlocks.reset();
+        d->lookAgainAbove = 2 * used; // not before the file has doubled
+        return false;
+    }
+    std::uint64_t live = 0;
+    for (const Impl::LiveMemo& m : *memos)
+        live += m.extent.blocks;
+    d->liveMemoBlocks = live;
+    if (used <= 2 * live)
+        return false;
+    const std::uint64_t end = d->moveMemosDown(*memos);
+    // Memos that could not move keep the file long: not looked at again before it doubles.
+    d->lookAgainAbove = end - first > 2 * live ? 2 * (end - first) : 0;
+    return end - first < used;
+}
+
+void Table::setReclaimStepHook(std::function<void(ReclaimStep)> hook) {
+    std::lock_guard guard(d->mutex);
+    d->reclaimStepHook = std::move(hook);
 }
 
 std::vector<std::string> Table::forEach(const std::function<bool(const Record&)>& visit) {

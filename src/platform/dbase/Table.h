@@ -92,6 +92,22 @@ public:
     // Several replacements in one go: one lock, one write of the new memo blocks.
     void replaceMemos(const std::vector<MemoUpdate>& updates);
 
+    // Gives back the blocks of memo values that no record uses any more (values replaced), once
+    // they are more than half of the memo file: the memos at the file's end move down into them,
+    // each copied whole and put on disk before its record points at the copy, and the file is then
+    // cut after the last memo. A crash at any point leaves every record with its whole value, and
+    // both files readable by other programs; no file is replaced, so other table objects and
+    // programs go on with the same files. Nothing moves while the table holds damage (a memo
+    // pointer that leads nowhere, memos that overlap, a record an append left uncounted): that
+    // space stays used, and is looked at again once the file has doubled. True when the file was
+    // cut. The object counts what the memos take as it writes them, so most calls cost one look
+    // at the file's size; the memos themselves are read at the first call and when the count says
+    // the file is more than half unused.
+    bool reclaimMemoSpace();
+    // The steps of reclaimMemoSpace(), for tests that end the process after one of them.
+    enum class ReclaimStep { CopiesWritten, MemoMoved, FileCut };
+    void setReclaimStepHook(std::function<void(ReclaimStep)> hook);
+
     // Calls visit for each record not marked deleted, in table order, until visit returns false.
     // The table is not locked while visit runs, and visit may use the table. A damaged record is
     // skipped; the returned list describes each one skipped.

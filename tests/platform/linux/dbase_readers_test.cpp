@@ -4,6 +4,7 @@
 
 #include "platform/dbase/CreateTable.h"
 #include "platform/dbase/LocalTables.h"
+#include "platform/dbase/MemoFile.h"
 #include "platform/dbase/Table.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace quillory::dbase {
 namespace {
@@ -82,7 +84,8 @@ ReaderOutput readWith(const std::string& reader, const std::vector<Snapshot>& sn
 enum class Kind { Log, OlderLog, SentData };
 
 // Builds a table in steps and keeps a copy of the files after each: memos of 0, 1, 1,000 and
-// 70,000 bytes; then replaced memos; then a pack; then delete-all and new records.
+// 70,000 bytes; then replaced memos; then memos moved down into the space that replaced ones left;
+// then a pack; then delete-all and new records.
 class Scenario {
 public:
     Scenario(const TempFolder& folder, Kind kind, std::string_view unreadable = kUnreadable)
@@ -108,6 +111,11 @@ public:
             replace(table, 1, memo(1000, 8));
             replace(table, 3, "");
             snapshot("replaced");
+            // Replaced again, most of the memo file is unused: the memos move down into it.
+            replace(table, 0, memo(600, 11));
+            replace(table, 1, memo(1000, 12));
+            EXPECT_TRUE(table.reclaimMemoSpace());
+            snapshot("reclaimed");
         }
         markDeleted(2);
         Table table(path_, Access::Exclusive);
@@ -225,6 +233,101 @@ TEST(DbaseReaders, LibreOfficeReadsBothTables) {
     std::vector<Snapshot> expected = logs;
     expected.insert(expected.end(), sent.begin(), sent.end());
     EXPECT_EQ(read.output, expectedOutput(expected));
+}
+
+// The sent-data table after its charts were sent three times over, each time with another message.
+class ResentCharts {
+public:
+    static constexpr std::uint32_t kCharts = 10;
+
+    explicit ResentCharts(const std::string& path) : path_(path), snapshot_{path, {}} {
+        createSentDataTable(path);
+        Table table(path, Access::Shared);
+        for (std::uint32_t c = 0; c < kCharts; ++c)
+            snapshot_.records.push_back({"CHART" + std::to_string(c), message(c, 0)});
+        std::vector<std::vector<std::string>> rows = snapshot_.records;
+        table.appendAll(rows);
+        for (unsigned round = 1; round <= 3; ++round) {
+            std::vector<Table::MemoUpdate> updates;
+            for (std::uint32_t c = 0; c < kCharts; ++c) {
+                snapshot_.records[c][1] = message(c, round);
+                updates.push_back({c, 1, snapshot_.records[c][1]});
+            }
+            table.replaceMemos(updates);
+        }
+    }
+
+    // Every chart holds its last message, for this program and, if asked, for dbfread.
+    enum class Readers { This, AndDbfread };
+    void expectLastMessages(Readers readers) const {
+        Table table(path_, Access::Shared);
+        ASSERT_EQ(table.recordCount(), kCharts);
+        for (std::uint32_t c = 0; c < kCharts; ++c)
+            EXPECT_EQ(table.read(c).values, snapshot_.records[c]) << "chart " << c;
+        if (readers == Readers::This)
+            return;
+        const ReaderOutput read = readWith("dbfread", {snapshot_});
+        if (!read.skipped) {
+            EXPECT_EQ(read.output, expectedOutput({snapshot_}));
+        }
+    }
+
+    // The memo file is no larger than twice the last messages: header and blocks.
+    std::uintmax_t liveBytes() const {
+        std::uintmax_t bytes = MemoFile::kHeaderSize;
+        for (const auto& record : snapshot_.records)
+            bytes += (8 + record[1].size() + 63) / 64 * 64;
+        return bytes;
+    }
+
+private:
+    static std::string message(std::uint32_t chart, unsigned round) {
+        return memoBytes(300 + (chart * 431 + round * 977) % 2500, chart * 10 + round, kUnreadable);
+    }
+
+    std::string path_;
+    Snapshot snapshot_;
+};
+
+// Moving memos down, killed after any step (a copy written, each record pointed at its copy, the
+// file cut): every chart keeps its last message, and the next try gives the space back.
+TEST(DbaseReaders, ReclaimKilledAfterAnyStepLosesNoMessage) {
+    for (int dieAt = 1;; ++dieAt) {
+        SCOPED_TRACE("killed after step " + std::to_string(dieAt));
+        TempFolder folder;
+        const std::string path = folder.file("ZAVPatData.dbf");
+        const ResentCharts charts(path);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                Table table(path, Access::Shared);
+                int steps = 0;
+                table.setReclaimStepHook([&](Table::ReclaimStep) {
+                    if (++steps == dieAt)
+                        ::_exit(3); // no destructor runs, nothing is closed by the program
+                });
+                ::_exit(table.reclaimMemoSpace() ? 0 : 4);
+            } catch (...) {
+                ::_exit(5);
+            }
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == 3 || code == 0) << "exit code " << code;
+        charts.expectLastMessages(ResentCharts::Readers::AndDbfread);
+        const std::string memo = folder.file("ZAVPatData.fpt");
+        if (code == 0) { // every step had its turn
+            EXPECT_LE(std::filesystem::file_size(memo), 2 * charts.liveBytes());
+            EXPECT_GT(dieAt, 3);
+            break;
+        }
+        Table(path, Access::Shared).reclaimMemoSpace();
+        charts.expectLastMessages(ResentCharts::Readers::This);
+        EXPECT_LE(std::filesystem::file_size(memo), 2 * charts.liveBytes());
+    }
 }
 
 } // namespace

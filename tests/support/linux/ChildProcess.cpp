@@ -66,7 +66,7 @@ std::optional<std::string> ChildProcess::readLine() {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return std::nullopt;
+            return takeLastLine(impl_->pending);
         impl_->pending.append(buffer, static_cast<std::size_t>(n));
     }
 }

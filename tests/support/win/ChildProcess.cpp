@@ -124,7 +124,7 @@ std::optional<std::string> ChildProcess::readLine() {
         char buffer[512];
         DWORD n = 0;
         if (!::ReadFile(impl_->output, buffer, sizeof buffer, &n, nullptr) || n == 0)
-            return std::nullopt;
+            return takeLastLine(impl_->pending);
         impl_->pending.append(buffer, n);
     }
 }
