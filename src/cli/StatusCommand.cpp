@@ -104,7 +104,8 @@ void readCycles(const std::string& settingsPath, Status& s) {
     s.lastCycle = contents.last;
     if (!contents.underWay)
         return;
-    UnderWay underWay{*contents.underWay};
+    UnderWay underWay;
+    underWay.noted = *contents.underWay;
     try {
         const auto lock =
             platform::LockFile::tryAcquire(NetworkShareCycle::lockPathBeside(settingsPath));
