@@ -3,6 +3,7 @@
 #include "channels/DbfSentDataTable.h"
 #include "channels/ResultFolder.h"
 #include "channels/SerialQueryHandler.h"
+#include "channels/TcpListenOptions.h"
 #include "channels/TcpQueryChannel.h"
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
@@ -42,6 +43,7 @@ void ChannelHost::reportFromAnyThread(const std::string& message) {
 ChannelHost::StartResult ChannelHost::start(TransferType transferType) {
     stop();
     errorText_.clear();
+    errorSetting_.clear();
     StartResult result = StartResult::NoChannel;
     switch (transferType) {
     case TransferType::Network:
@@ -89,6 +91,10 @@ ChannelHost::StartResult ChannelHost::startTcp() {
     TcpListenOptions options;
     try {
         options = readTcpListenOptions(settings);
+    } catch (const TcpSettingError& e) {
+        errorText_ = e.what();
+        errorSetting_ = e.key();
+        return StartResult::TcpBadSettings;
     } catch (const Error& e) {
         errorText_ = e.what();
         return StartResult::TcpBadSettings;

@@ -45,6 +45,8 @@ public:
     // Stops every channel. A cycle in progress finishes its chart, and the timer stays off.
     void stop();
     const std::string& errorText() const { return errorText_; }
+    // The key of the setting at fault after TcpBadSettings; empty otherwise.
+    const std::string& errorSetting() const { return errorSetting_; }
     // The channel started last, or None when none runs.
     TransferType runningChannel() const { return running_; }
     // False once a started channel was lost (a serial line that hung up).
@@ -102,6 +104,7 @@ private:
     std::function<void(const CycleSummary&)> onCycleFinished_;
     TransferType running_ = TransferType::None;
     std::string errorText_;
+    std::string errorSetting_;
 };
 
 } // namespace quillory

@@ -129,6 +129,8 @@ void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
             messages.push_back(std::move(built.text));
         else
             problems.push_back("chart " + chart + ": " + built.text);
+        if (built.outcome == PracticeData::Built::Outcome::Unreadable)
+            summary_.notRead.add(built.text); // the practice's fault, not the chart's
     }
     if (!problems.empty()) {
         std::string text;
@@ -531,16 +533,23 @@ void NetworkShareCycle::runLocked(const KeepGoing& keepGoing, CycleSummary& summ
         return;
     }
     const std::string started = clock_.now().toSqlText();
+    // Until the end replaces it, the note tells `status` of a cycle that is running or was killed;
+    // the cycle asks keepGoing often enough to keep its counts current.
+    CycleUnderWayNote note(settingsPath_, started);
+    const KeepGoing noting = [&] {
+        note.update(summary);
+        return !keepGoing || keepGoing();
+    };
     // The builder reads DataPath before every chart.
     const SettingsReadBatch settingsBatch;
     try {
-        Run(*this, keepGoing, summary).execute();
+        Run(*this, noting, summary).execute();
     } catch (const std::exception& e) {
         summary.cycleError = e.what();
     }
     // Written under the lock, so that the file tells of the cycle that ended last.
-    summary.lastCycleNotKept =
-        !LastCycleFile::write(settingsPath_, LastCycle::of(summary, started));
+    const bool written = LastCycleFile::write(settingsPath_, LastCycle::of(summary, started));
+    summary.lastCycleNotKept = !written || !note.kept();
 }
 
 } // namespace quillory

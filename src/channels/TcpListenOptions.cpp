@@ -112,10 +112,10 @@ TcpAllowList TcpAllowList::parse(std::string_view text) {
         const std::string_view entry = trimmed(text.substr(from, comma - from), kSpaceAndTab);
         const auto network = parseNetwork(entry);
         if (!network)
-            throw Error(std::string(option::tcpAllowFrom.name) + " " + quoted(text) + ": " +
-                        quoted(entry) +
-                        " is neither an address nor a network (such as 192.168.1.20, "
-                        "10.0.0.0/8, ::1 or fd00::/8)");
+            throw TcpSettingError(option::tcpAllowFrom.name,
+                                  quoted(text) + ": " + quoted(entry) +
+                                      " is neither an address nor a network (such as "
+                                      "192.168.1.20, 10.0.0.0/8, ::1 or fd00::/8)");
         list.networks_.push_back(*network);
         if (comma == std::string_view::npos)
             return list;
@@ -178,8 +178,9 @@ TcpListenOptions readTcpListenOptions(const SettingsFile& settings) {
     if (!trimmed(bind, kSpaceAndTab).empty()) {
         const QHostAddress address = parseAddress(trimmed(bind, kSpaceAndTab));
         if (address.isNull())
-            throw Error(std::string(option::tcpBind.name) + " " + quoted(bind) +
-                        " is not an IP address (such as 192.168.1.5 or ::1)");
+            throw TcpSettingError(option::tcpBind.name,
+                                  quoted(bind) +
+                                      " is not an IP address (such as 192.168.1.5 or ::1)");
         // Qt would listen on "::" for IPv6 alone, and cannot listen on ::ffff:a.b.c.d at all:
         // the one means every address, the other the IPv4 address it names.
         options.bind = address == QHostAddress::AnyIPv6 ? QHostAddress(QHostAddress::Any)
@@ -192,9 +193,9 @@ TcpListenOptions readTcpListenOptions(const SettingsFile& settings) {
     const std::optional<int> maxConnections =
         parseNumber(most, 1, TcpListenOptions::kMaxConnectionsLimit);
     if (!maxConnections)
-        throw Error(std::string(option::tcpMaxConnections.name) + " " + quoted(most) +
-                    " is not a number from 1 to " +
-                    std::to_string(TcpListenOptions::kMaxConnectionsLimit));
+        throw TcpSettingError(option::tcpMaxConnections.name,
+                              quoted(most) + " is not a number from 1 to " +
+                                  std::to_string(TcpListenOptions::kMaxConnectionsLimit));
     options.maxConnections = *maxConnections;
     return options;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Error.h"
+
 #include <QHostAddress>
 #include <string>
 #include <string_view>
@@ -10,12 +12,24 @@ namespace quillory {
 
 class SettingsFile;
 
+// A TCP setting that cannot be used. what() names the key and its value; key() is the key alone,
+// for whoever must say what to change.
+class TcpSettingError : public Error {
+public:
+    TcpSettingError(std::string_view key, const std::string& problem)
+        : Error(std::string(key) + " " + problem), key_(key) {}
+    const std::string& key() const { return key_; }
+
+private:
+    std::string key_;
+};
+
 // The peers the TCP channel serves (TCPAllowFrom): addresses and networks, IPv4 and IPv6.
 class TcpAllowList {
 public:
     // Everyone, as when TCPAllowFrom is absent or blank.
     TcpAllowList() = default;
-    // Parses "192.168.1.20, 10.0.0.0/8, ::1, fd00::/8". Throws quillory::Error naming the first
+    // Parses "192.168.1.20, 10.0.0.0/8, ::1, fd00::/8". Throws TcpSettingError naming the first
     // entry that is neither an address nor a network.
     static TcpAllowList parse(std::string_view text);
 
@@ -50,7 +64,7 @@ struct TcpListenOptions {
 // An IPv4 peer that an IPv6 socket shows as ::ffff:a.b.c.d, as a.b.c.d; any other as it is.
 QHostAddress unmappedPeer(const QHostAddress& peer);
 
-// Reads TCPBind, TCPAllowFrom and TCPMaxConnections. Throws quillory::Error naming the key and its
+// Reads TCPBind, TCPAllowFrom and TCPMaxConnections. Throws TcpSettingError naming the key and its
 // value when one cannot be used: a mistyped restriction must never open the channel to all.
 TcpListenOptions readTcpListenOptions(const SettingsFile& settings);
 

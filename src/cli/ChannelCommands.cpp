@@ -43,6 +43,16 @@ bool isNetwork(const Invocation& call, const char* command, const char* what) {
     return false;
 }
 
+// The practice could not be read: the one setting that names it, and the file that holds it.
+void explainPractice(const CycleSummary& summary, const Invocation& call, const char* command) {
+    if (!summary.listFailed && summary.notRead.count == 0)
+        return;
+    const std::string dataPath = readOption(SettingsFile(call.settingsPath), option::dataPath);
+    call.env.err << "quillory-cli " << command << ": the practice is read from DataPath "
+                 << (dataPath.empty() ? "(not set)" : "\"" + dataPath + "\"") << " in "
+                 << call.settingsPath << "; change it if it does not name the practice's folder\n";
+}
+
 // The log as the cycles of serve and the tray program write it: a new one each month.
 std::unique_ptr<DbfTransferLog> logForWriting(const Invocation& call, const char* command) {
     std::ostream& err = call.env.err;
@@ -62,7 +72,9 @@ int cycleCommand(const Invocation& call) {
     NetworkShareCycle cycle(call.settingsPath, *log, sentData);
     StopSignal stop;
     const CycleSummary summary = cycle.runCycle([&stop] { return !stop.requested(); });
-    return reportCycle(summary, call.env.out, call.env.err, "quillory-cli cycle: ");
+    const int code = reportCycle(summary, call.env.out, call.env.err, "quillory-cli cycle: ");
+    explainPractice(summary, call, "cycle");
+    return code;
 }
 
 // Refuses rather than waits while a cycle holds the lock: a first run may take many minutes, and
@@ -83,6 +95,7 @@ int resendCommand(const Invocation& call) {
         return Failure;
     }
     const int code = reportCycle(summary, call.env.out, call.env.err, "quillory-cli resend: ");
+    explainPractice(summary, call, "resend");
     return summary.failed() > 0 ? Failure : code; // a chart not sent is a failure here
 }
 

@@ -30,7 +30,8 @@ struct Step {
 
 // One line per check: "NAME: ok (DETAIL)", or "NAME: CAPTION: DETAIL; change FIX". The dialogs'
 // texts ask Yes or No, which a terminal cannot answer, so they are left out.
-bool report(std::ostream& out, const Step& step, const startup::CheckResult& result) {
+bool report(std::ostream& out, const Step& step, const startup::CheckResult& result,
+            const std::string& settingsPath) {
     out << step.name << ": ";
     if (result.passed()) {
         out << "ok";
@@ -38,7 +39,9 @@ bool report(std::ostream& out, const Step& step, const startup::CheckResult& res
             out << " (" << result.detail << ")";
     } else {
         out << result.caption << ": " << result.detail;
-        if (!step.fix.empty())
+        if (!result.setting.empty())
+            out << "; change " << result.setting << " in " << settingsPath;
+        else if (!step.fix.empty())
             out << "; change " << step.fix;
     }
     out << "\n";
@@ -154,7 +157,7 @@ int checkCommand(const Invocation& call) {
         } catch (const std::exception& e) {
             result = startup::CheckResult::message("error", {}, e.what());
         }
-        if (!report(out, step, result))
+        if (!report(out, step, result, call.settingsPath))
             return Failure;
     }
     if (!channel.warning.empty())

@@ -1,12 +1,15 @@
 #include "cli/Commands.h"
+#include "cli/LogColumn.h"
 
 #include "channels/LastCycleFile.h"
+#include "channels/NetworkShareCycle.h"
 #include "channels/QueryExchange.h"
 #include "channels/WaitingResultFiles.h"
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
 #include "log/LogSearch.h"
 #include "platform/files/FileLookup.h"
+#include "platform/files/LockFile.h"
 #include "platform/time/SystemClock.h"
 #include "practice/PracticeData.h"
 #include "settings/Options.h"
@@ -58,16 +61,71 @@ LogFacts readLog(const std::string& settingsPath, const std::string& today) {
 
 using Waiting = WaitingResultFiles;
 
+// A cycle that noted its start and has not ended: the lock it holds tells whether it still runs.
+struct UnderWay {
+    enum class State { Running, Killed, Unknown };
+    CycleUnderWay noted;
+    State state = State::Unknown;
+    std::string whyUnknown;
+};
+
 struct Status {
-    std::string channel, targetName, target;
+    std::string settingsPath, channel, targetName, target;
+    bool channelKnown = false;
     std::optional<LastCycle> lastCycle;
+    std::optional<UnderWay> underWay;
     LogFacts log;
     std::optional<Waiting> waiting; // Network only
     long long staleMinutes = 30;
     bool stale() const { return waiting && waiting->oldestMinutes > staleMinutes; }
     bool cycleFailed() const { return lastCycle && !lastCycle->ok; }
-    bool allWell() const { return !stale() && !cycleFailed() && (!waiting || waiting->readable); }
+    bool cycleKilled() const { return underWay && underWay->state != UnderWay::State::Running; }
+    bool allWell() const {
+        return channelKnown && !stale() && !cycleFailed() && !cycleKilled() &&
+               (!waiting || waiting->readable);
+    }
 };
+
+const char* stateName(UnderWay::State state) {
+    switch (state) {
+    case UnderWay::State::Running:
+        return "running";
+    case UnderWay::State::Killed:
+        return "killed";
+    case UnderWay::State::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+// Reads the last-cycle file; a note of a cycle under way is tested against the cycles' lock.
+void readCycles(const std::string& settingsPath, Status& s) {
+    LastCycleFile::Contents contents = LastCycleFile::readContents(settingsPath);
+    s.lastCycle = contents.last;
+    if (!contents.underWay)
+        return;
+    UnderWay underWay;
+    underWay.noted = *contents.underWay;
+    try {
+        const auto lock =
+            platform::LockFile::tryAcquire(NetworkShareCycle::lockPathBeside(settingsPath));
+        if (!lock) {
+            underWay.state = UnderWay::State::Running;
+        } else {
+            // No cycle can end while the lock is held here: a note still there was left by a
+            // cycle that died; one gone was replaced by a cycle that ended meanwhile.
+            contents = LastCycleFile::readContents(settingsPath);
+            s.lastCycle = contents.last;
+            if (!contents.underWay)
+                return;
+            underWay.noted = *contents.underWay;
+            underWay.state = UnderWay::State::Killed;
+        }
+    } catch (const std::exception& e) {
+        underWay.whyUnknown = e.what();
+    }
+    s.underWay = underWay;
+}
 
 long long staleMinutesOf(const SettingsFile& settings) {
     if (const auto minutes = staleResultMinutes(settings))
@@ -78,9 +136,11 @@ long long staleMinutesOf(const SettingsFile& settings) {
 Status gather(const std::string& settingsPath) {
     const SettingsFile settings(settingsPath);
     Status s;
+    s.settingsPath = settingsPath;
     s.channel = readOption(settings, option::transferType);
     s.staleMinutes = staleMinutesOf(settings);
     const TransferType type = parseTransferType(s.channel);
+    s.channelKnown = type != TransferType::None;
     if (type == TransferType::Network) {
         s.targetName = "result folder";
         s.target = readOption(settings, option::networkResult);
@@ -92,29 +152,82 @@ Status gather(const std::string& settingsPath) {
         s.targetName = "serial port";
         s.target = readOption(settings, option::commPort);
     }
-    s.lastCycle = LastCycleFile::read(settingsPath);
+    readCycles(settingsPath, s);
     const std::string today = platform::systemClock().now().toSqlText().substr(0, 10);
     s.log = readLog(settingsPath, today);
     return s;
 }
 
-void printText(std::ostream& out, const Status& s) {
-    out << "channel: " << (s.channel.empty() ? "(TransferType not set)" : s.channel);
+// Texts from the log, the last-cycle file and the settings may hold a peer's or the practice's
+// control bytes: escaped as `log` escapes them, they cannot act on the terminal.
+std::string safe(const std::string& text) {
+    return logColumnText(text);
+}
+
+std::string charts(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " chart" : " charts");
+}
+
+void printChannel(std::ostream& out, const Status& s) {
+    out << "channel: " << (s.channel.empty() ? "(TransferType not set)" : safe(s.channel));
+    if (!s.channelKnown)
+        out << " names no channel: TransferType in " << s.settingsPath
+            << " must be Network, TCP or Serial, written exactly so";
     if (!s.targetName.empty())
         out << ", " << s.targetName << " " << (s.target.empty() ? "(not set)" : s.target);
     out << "\n";
+}
+
+void printUnderWay(std::ostream& out, const UnderWay& u) {
+    const CycleUnderWay& n = u.noted;
+    switch (u.state) {
+    case UnderWay::State::Running:
+        out << "cycle running: started " << n.started;
+        if (n.collected)
+            out << ", collected " << *n.collected << ", handled " << n.handled << " so far\n";
+        else
+            out << ", reading the chart list\n";
+        return;
+    case UnderWay::State::Killed:
+        out << "cycle killed: started " << n.started << " and ended without finishing";
+        if (n.collected)
+            out << "; of " << *n.collected << " collected, " << charts(n.notHandled())
+                << " not handled; the next cycle collects them again\n";
+        else
+            out << " while it read the chart list; the next cycle collects it again\n";
+        return;
+    case UnderWay::State::Unknown:
+        break;
+    }
+    out << "cycle started " << n.started
+        << " has not ended; whether it still runs cannot be told: " << u.whyUnknown << "\n";
+}
+
+std::string stoppedText(const LastCycle& c) {
+    if (!c.stopped)
+        return "";
+    if (c.collected == 0)
+        return " (stopped while the chart list was read)";
+    return " (stopped; " + charts(c.waiting) + (c.waiting == 1 ? " waits" : " wait") +
+           " for the next cycle)";
+}
+
+void printText(std::ostream& out, const Status& s) {
+    printChannel(out, s);
+    if (const auto& u = s.underWay)
+        printUnderWay(out, *u);
     if (const auto& c = s.lastCycle) {
         out << "last cycle: " << c->started << ": collected " << c->collected << ", written "
             << c->written << ", unchanged " << c->unchanged << ", failed " << c->failed
-            << (c->stopped ? " (stopped)" : "") << "\n";
+            << stoppedText(*c) << "\n";
         if (!c->ok)
-            out << "last cycle failed: " << c->problem << "\n";
+            out << "last cycle failed: " << safe(c->problem) << "\n";
     } else {
         out << "last cycle: none recorded\n";
     }
     if (const auto& f = s.log.lastFailure)
-        out << "last failure: " << (f->logTime.empty() ? "(no time)" : f->logTime) << ": "
-            << (f->request.empty() ? "" : f->request + ": ") << f->result << "\n";
+        out << "last failure: " << (f->logTime.empty() ? "(no time)" : safe(f->logTime)) << ": "
+            << (f->request.empty() ? "" : safe(f->request) + ": ") << safe(f->result) << "\n";
     else
         out << "last failure: none in the log\n";
     if (s.log.timed)
@@ -142,19 +255,31 @@ QString q(const std::string& text) {
 }
 
 QJsonObject toJson(const Status& s) {
-    QJsonObject o{{"channel", q(s.channel)}, {"target", q(s.target)}, {"ok", s.allWell()}};
+    QJsonObject o{{"channel", q(safe(s.channel))},
+                  {"channelKnown", s.channelKnown},
+                  {"target", q(s.target)},
+                  {"ok", s.allWell()}};
+    if (const auto& u = s.underWay) {
+        const CycleUnderWay& n = u->noted;
+        o["cycleUnderWay"] = QJsonObject{
+            {"started", q(n.started)},
+            {"state", stateName(u->state)},
+            {"collected", n.collected ? QJsonValue(qint64(*n.collected)) : QJsonValue()},
+            {"handled", qint64(n.handled)},
+            {"notHandled", qint64(n.notHandled())},
+            {"problem", q(u->whyUnknown)}};
+    }
     if (const auto& c = s.lastCycle)
-        o["lastCycle"] = QJsonObject{{"time", q(c->started)},
-                                     {"collected", qint64(c->collected)},
-                                     {"written", qint64(c->written)},
-                                     {"unchanged", qint64(c->unchanged)},
-                                     {"failed", qint64(c->failed)},
-                                     {"stopped", c->stopped},
-                                     {"ok", c->ok},
-                                     {"problem", q(c->problem)}};
+        o["lastCycle"] =
+            QJsonObject{{"time", q(c->started)},         {"collected", qint64(c->collected)},
+                        {"written", qint64(c->written)}, {"unchanged", qint64(c->unchanged)},
+                        {"failed", qint64(c->failed)},   {"waiting", qint64(c->waiting)},
+                        {"stopped", c->stopped},         {"ok", c->ok},
+                        {"problem", q(safe(c->problem))}};
     if (const auto& f = s.log.lastFailure)
-        o["lastFailure"] = QJsonObject{
-            {"time", q(f->logTime)}, {"request", q(f->request)}, {"text", q(f->result)}};
+        o["lastFailure"] = QJsonObject{{"time", q(safe(f->logTime))},
+                                       {"request", q(safe(f->request))},
+                                       {"text", q(safe(f->result))}};
     if (s.log.timed)
         o["today"] = QJsonObject{{"patientsSent", qint64(s.log.sentToday)},
                                  {"failures", qint64(s.log.failuresToday)},

@@ -19,9 +19,13 @@ CheckResult StartupChecks::channel(ChannelHost& host) const {
         return CheckResult::question(kBadTcpPortCaption, kTcpPortUnusable, host.errorText());
     case ChannelHost::StartResult::TcpNotListening:
         return CheckResult::question(kBadTcpPortCaption, kTcpPortRefused, host.errorText());
-    case ChannelHost::StartResult::TcpBadSettings:
-        return CheckResult::message(kBadTcpSettingsCaption,
-                                    kBadTcpSettings + host.errorText() + kBadTcpSettingsEnd, {});
+    case ChannelHost::StartResult::TcpBadSettings: {
+        CheckResult result = CheckResult::message(
+            kBadTcpSettingsCaption, kBadTcpSettings + host.errorText() + kBadTcpSettingsEnd,
+            host.errorText());
+        result.setting = host.errorSetting();
+        return result;
+    }
     case ChannelHost::StartResult::NoResultFolder:
         break;
     }

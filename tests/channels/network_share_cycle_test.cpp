@@ -1,4 +1,5 @@
 #include "channels/DbfSentDataTable.h"
+#include "channels/LastCycleFile.h"
 #include "channels/NetworkShareCycle.h"
 #include "core/Error.h"
 #include "log/DbfTransferLog.h"
@@ -162,6 +163,43 @@ TEST_F(NetworkShareCycleTest, StopKeepsWhatWasWrittenAndTheOldPullDate) {
     EXPECT_NE(file.find("PID|1||BBB^"), std::string::npos);
     EXPECT_EQ(file.find("PID|1||CCC^"), std::string::npos);
     EXPECT_TRUE(lastPull().isZero());
+}
+
+// While a cycle runs, the last-cycle file notes it beside the cycle before, which it keeps; a note
+// alone is no last cycle. The cycle's end replaces the note.
+TEST_F(NetworkShareCycleTest, CycleNotesItselfUntilItsEndReplacesTheNote) {
+    std::vector<LastCycleFile::Contents> seen;
+    const KeepGoing looking = [&] {
+        seen.push_back(LastCycleFile::readContents(settings));
+        return true;
+    };
+    runAt(firstPull, looking);
+    ASSERT_GE(seen.size(), 2u);
+    for (const LastCycleFile::Contents& during : seen) {
+        EXPECT_FALSE(during.last);
+        ASSERT_TRUE(during.underWay);
+    }
+    EXPECT_FALSE(seen.front().underWay->collected); // the chart list is being read
+    EXPECT_EQ(seen.back().underWay->collected, 3u);
+    const LastCycleFile::Contents first = LastCycleFile::readContents(settings);
+    EXPECT_FALSE(first.underWay);
+    ASSERT_TRUE(first.last);
+    EXPECT_EQ(first.last->started, seen.front().underWay->started);
+    EXPECT_EQ(first.last->written, 3u);
+
+    seen.clear();
+    addPatient("DDD", "4 ASH LN", {2020, 1, 1, 12, 0, 0, 0});
+    practice.writeTables();
+    runAt(secondPull, looking);
+    ASSERT_FALSE(seen.empty());
+    ASSERT_TRUE(seen.back().last);
+    EXPECT_EQ(seen.back().last->started, first.last->started);
+    EXPECT_EQ(seen.back().underWay->collected, 1u);
+    EXPECT_EQ(seen.back().underWay->handled, 0u);
+    const LastCycleFile::Contents second = LastCycleFile::readContents(settings);
+    EXPECT_FALSE(second.underWay);
+    ASSERT_TRUE(second.last);
+    EXPECT_EQ(second.last->written, 1u);
 }
 
 // A result folder that cannot take files: one record says so for the whole cycle, nothing is

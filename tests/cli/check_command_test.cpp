@@ -143,5 +143,92 @@ TEST(CheckCommand, PrintsEveryCheckUntilTheFirstFailure) {
         ::unsetenv("XDG_CONFIG_HOME");
 }
 
+// A demo practice with its tables and a result folder, for the commands that read TransferType.
+class SetUpPractice {
+public:
+    SetUpPractice() {
+        createDemoPractice({base + "/MediData", 3, 1});
+        fs::create_directory(base + "/results");
+        write("Network", "");
+        EXPECT_EQ(test::runCli({"--settings", settings, "init-tables"}).code, Success);
+        QTcpServer probe;
+        EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = std::to_string(probe.serverPort());
+    }
+
+    // extra comes first: of two lines with one key, the first counts.
+    void write(const std::string& type, const std::string& extra) const {
+        std::ofstream(settings) << "[Options]\n"
+                                << extra << "DataPath=" << base
+                                << "/MediData/DEMO\nTransferType=" << type
+                                << "\nNetworkResult=" << base
+                                << "/results\nTCPBind=127.0.0.1\nTCPPort=" << port << "\n";
+    }
+    test::CliResult cli(const std::string& command) const {
+        return test::runCli({"--settings", settings, command}, base);
+    }
+
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    const std::string settings = base + "/quillory.NFO";
+    std::string port;
+};
+
+// Every command reads TransferType alike: one of the three names, letter case counting, or
+// refused. The settings file's own blanks around a value never count.
+TEST(CheckCommand, EveryCommandReadsTransferTypeAlike) {
+    SetUpPractice t;
+    const struct {
+        const char* type;
+        int status, cycle, check;
+    } cases[] = {
+        {"Network", Success, Success, Success}, {"Network ", Success, Success, Success},
+        {"Netwrok", Failure, Failure, Failure}, {"network", Failure, Failure, Failure},
+        {"TCP", Success, Failure, Success},     {"", Failure, Failure, Failure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("TransferType \"") + c.type + "\"");
+        t.write(c.type, "");
+        const test::CliResult status = t.cli("status");
+        EXPECT_EQ(status.code, c.status) << status.out << status.err;
+        if (c.status == Failure) {
+            EXPECT_NE(status.out.find("TransferType in " + t.settings +
+                                      " must be Network, TCP or Serial"),
+                      std::string::npos)
+                << status.out;
+        }
+        EXPECT_EQ(t.cli("cycle").code, c.cycle);
+        const test::CliResult check =
+            test::runCli({"--settings", t.settings, "check", "--service"}, t.base);
+        EXPECT_EQ(check.code, c.check) << check.out;
+    }
+}
+
+// A TCP setting that cannot be used names itself, why, and the file to change.
+TEST(CheckCommand, NamesTheBadTcpSetting) {
+    SetUpPractice t;
+    const struct {
+        const char* setting;
+        const char* reason;
+    } cases[] = {
+        {"TCPMaxConnections=0", "TCPMaxConnections \"0\" is not a number from 1 to 1024"},
+        {"TCPBind=nowhere", "TCPBind \"nowhere\" is not an IP address"},
+        {"TCPAllowFrom=10.0.0.0/99", "TCPAllowFrom \"10.0.0.0/99\": \"10.0.0.0/99\" is neither"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        const std::string key = std::string(c.setting).substr(0, std::string(c.setting).find('='));
+        t.write("TCP", std::string(c.setting) + "\n");
+        const test::CliResult check =
+            test::runCli({"--settings", t.settings, "check", "--service"}, t.base);
+        EXPECT_EQ(check.code, Failure);
+        EXPECT_NE(check.out.find("channel: Invalid TCP Settings: " + std::string(c.reason)),
+                  std::string::npos)
+            << check.out;
+        EXPECT_NE(check.out.find("; change " + key + " in " + t.settings + "\n"), std::string::npos)
+            << check.out;
+    }
+}
+
 } // namespace
 } // namespace quillory::cli

@@ -5,6 +5,7 @@
 
 #include "channels/DbfSentDataTable.h"
 #include "channels/NetworkShareCycle.h"
+#include "cli/StopSignal.h"
 #include "log/DbfTransferLog.h"
 #include "platform/File.h"
 #include "platform/dbase/FileLock.h"
@@ -15,6 +16,8 @@
 #include "support/LabInbox.h"
 #include "support/PracticeBuilder.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,15 +126,19 @@ protected:
     }
 
     // The cycle in a child of this process rather than the program, so that its groups can be
-    // set; the exit code is 0 when it delivered anything.
+    // set; SIGTERM stops it as it stops the program. The exit code is 0 when it delivered
+    // anything.
     Child startCycleWith(const NetworkShareCycle::Grouping& grouping) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // A lock the test holds through a file it opened must not be the child's own too.
+            ::close_range(3, ~0U, 0);
             DbfTransferLog log(DbfTransferLog::pathBeside(settings));
             DbfSentDataTable sentData(DbfSentDataTable::pathBeside(settings));
             NetworkShareCycle cycle(settings, log, sentData);
             cycle.setGrouping(grouping);
-            ::_exit(cycle.runCycle().written > 0 ? 0 : 1);
+            const cli::StopSignal stop;
+            ::_exit(cycle.runCycle([&stop] { return !stop.requested(); }).written > 0 ? 0 : 1);
         }
         return {pid, {}};
     }
@@ -335,6 +342,93 @@ TEST_F(CycleFaults, KilledBetweenDeliveryAndRecordsSendsTheGroupAgain) {
     const auto unrecorded = deliveredButNotRemembered();
     EXPECT_EQ(unrecorded.size(), 30u);
     expectEveryPatientDeliveredAfterCalmCycles(unrecorded);
+}
+
+// status tells a cycle that still runs from one that was killed, and how many charts each has not
+// handled; a stopped one, how many wait. A reader holding the log holds the cycle at the records
+// of its first group of ten, mid-way through its thirty charts.
+TEST_F(CycleFaults, StatusTellsARunningKilledOrStoppedCycle) {
+    addPatients(60);
+    ASSERT_EQ(runCycle(), 0);
+    const auto status = [this](bool json = false) {
+        return json ? test::runCli({"--settings", settings, "status", "--json"})
+                    : test::runCli({"--settings", settings, "status"});
+    };
+    const struct {
+        const char* name;
+        int signal;
+        int code;
+        std::string line;
+    } cases[] = {
+        {
+            "killed", SIGKILL, 1,
+            "\ncycle killed: started 20", // the date, then the rest
+        },
+        {"stopped", SIGTERM, 0,
+         "collected 30, written 10, unchanged 0, failed 0 (stopped; 20 charts wait for the next "
+         "cycle)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lab.pickUp();
+        movePatients(2, 0, std::string("NEW ST ") + c.name);
+        Child child;
+        {
+            platform::File logFile(DbfTransferLog::pathBeside(settings),
+                                   platform::File::Mode::ReadWrite);
+            dbase::lockByte(logFile, dbase::kDataLockByte, platform::LockKind::Read);
+            child = startCycleWith({.charts = 10, .age = std::chrono::hours(1)});
+            int delivered = 0;
+            for (int i = 0; i < 1000 && delivered < 10; ++i) {
+                ::usleep(10'000);
+                delivered += lab.pickUp();
+            }
+            ASSERT_EQ(delivered, 10) << "the cycle did not get as far as its first records";
+
+            const test::CliResult running = status();
+            EXPECT_EQ(running.code, 0) << running.out;
+            EXPECT_NE(running.out.find(", collected 30, handled 0 so far\n"), std::string::npos)
+                << running.out;
+            EXPECT_EQ(running.out.rfind("channel: Network", 0), 0u) << running.out;
+            EXPECT_NE(running.out.find("\ncycle running: started "), std::string::npos)
+                << running.out;
+            ::kill(child.pid, c.signal);
+            if (c.signal == SIGKILL) {
+                ASSERT_EQ(finish(child), -1);
+            }
+        }
+        if (c.signal != SIGKILL) {
+            EXPECT_EQ(finish(child), 0);
+        }
+
+        const test::CliResult after = status();
+        EXPECT_EQ(after.code, c.code) << after.out;
+        EXPECT_NE(after.out.find(c.line), std::string::npos) << after.out;
+        EXPECT_EQ(after.out.find("cycle running"), std::string::npos) << after.out;
+        const QJsonObject json =
+            QJsonDocument::fromJson(QByteArray::fromStdString(status(true).out)).object();
+        EXPECT_EQ(json.value("ok").toBool(), c.code == 0);
+        const QJsonObject underWay = json.value("cycleUnderWay").toObject();
+        if (c.signal == SIGKILL) {
+            EXPECT_NE(after.out.find(" and ended without finishing; of 30 collected, 30 charts "
+                                     "not handled; the next cycle collects them again\n"),
+                      std::string::npos)
+                << after.out;
+            EXPECT_EQ(underWay.value("state").toString(), "killed");
+            EXPECT_EQ(underWay.value("collected").toInt(), 30);
+            EXPECT_EQ(underWay.value("notHandled").toInt(), 30);
+        } else {
+            EXPECT_TRUE(underWay.isEmpty());
+            EXPECT_EQ(json.value("lastCycle").toObject().value("waiting").toInt(), 20);
+        }
+        // The next cycle's end replaces what status tells.
+        ASSERT_EQ(runCycle(), 0);
+        const test::CliResult calm = status();
+        EXPECT_EQ(calm.code, 0) << calm.out;
+        EXPECT_EQ(calm.out.find("cycle killed"), std::string::npos) << calm.out;
+        EXPECT_NE(calm.out.find("failed 0\n"), std::string::npos) << calm.out;
+    }
+    expectRecordsOnlyOfDeliveredMessages();
 }
 
 TEST_F(CycleFaults, TwoCyclesStartedAtOnceLoseNothingAndRememberEachChartOnce) {

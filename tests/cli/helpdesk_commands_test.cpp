@@ -140,6 +140,53 @@ TEST(HelpdeskCommands, StatusTellsTheLastCycleAndWaitingFiles) {
     }
 }
 
+// A peer's text in the log reaches the terminal with its control bytes escaped as `log` escapes
+// them: here a sequence that would retitle the window, and a C1 control in UTF-8.
+TEST(HelpdeskCommands, StatusEscapesControlBytesFromTheLog) {
+    Practice t;
+    t.makeResults();
+    const std::string peer = "\x1b]0;owned\x07 \xc2\x9b"
+                             "31m\x7f";
+    const std::string escaped = "\\x1b]0;owned\\x07 \\xc2\\x9b31m\\x7f";
+    DbfTransferLog(DbfTransferLog::pathBeside(t.settings))
+        .appendLogRecord("TCP", "10.0.0.9:4000", "10.0.0.9:4000", peer, "Invalid HL7 Request!");
+    const auto safe = [](const std::string& out) {
+        for (const char c : out)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == '\x7f')
+                return false;
+        return out.find("\xc2\x9b") == std::string::npos;
+    };
+    const Output shown = t.cli({"status"});
+    EXPECT_TRUE(safe(shown.out)) << shown.out;
+    contains(shown.out, {": " + escaped + ": Invalid HL7 Request!\n"});
+    const Output json = t.cli({"status", "--json"});
+    EXPECT_TRUE(safe(json.out)) << json.out;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(at(o, "lastFailure", "request").toString().toStdString(), escaped);
+}
+
+// A practice that cannot be read: cycle and resend name the setting and the file to change.
+TEST(HelpdeskCommands, MissingPracticeNamesDataPathAndTheSettingsFile) {
+    Practice t;
+    t.makeResults();
+    ASSERT_EQ(t.cli({"cycle"}).code, 0);
+    const std::string gone = t.practice.root() + "/gone";
+    test::writeSettingsFile(t.practice.root(),
+                            "[Options]\nDataPath=" + gone +
+                                "\nTransferType=Network\n"
+                                "NetworkResult=" +
+                                t.results() + "\n",
+                            "quillory.NFO");
+    ASSERT_EQ(t.settings, t.practice.root() + "/quillory.NFO");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"cycle"}, std::vector<std::string>{"resend", "DOEJO000"}}) {
+        SCOPED_TRACE(args.front());
+        const Output run = t.cli(args);
+        EXPECT_EQ(run.code, 1);
+        contains(run.err, {"DataPath \"" + gone + "\" in " + t.settings + "; change it"});
+    }
+}
+
 // Either every chart is delivered and recorded, or nothing at all.
 TEST(HelpdeskCommands, ResendDeliversAllNamedChartsOrNothing) {
     Practice t;
