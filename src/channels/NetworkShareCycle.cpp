@@ -125,12 +125,16 @@ void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
     std::vector<std::string> messages, problems;
     for (const std::string& chart : charts) {
         PracticeData::Built built = practice.buildMessage(chart);
+        if (built.outcome == PracticeData::Built::Outcome::Unreadable) {
+            // The practice's fault, not the chart's: said once, not once per chart.
+            summary_.notRead.add(built.text, charts.size());
+            summary_.cycleError = built.text + "; nothing was sent";
+            return;
+        }
         if (built.ok())
             messages.push_back(std::move(built.text));
         else
             problems.push_back("chart " + chart + ": " + built.text);
-        if (built.outcome == PracticeData::Built::Outcome::Unreadable)
-            summary_.notRead.add(built.text); // the practice's fault, not the chart's
     }
     if (!problems.empty()) {
         std::string text;

@@ -179,11 +179,14 @@ TEST(HelpdeskCommands, MissingPracticeNamesDataPathAndTheSettingsFile) {
                             "quillory.NFO");
     ASSERT_EQ(t.settings, t.practice.root() + "/quillory.NFO");
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"cycle"}, std::vector<std::string>{"resend", "DOEJO000"}}) {
+         {std::vector<std::string>{"cycle"},
+          std::vector<std::string>{"resend", "DOEJO000", "SMIJA000"}}) {
         SCOPED_TRACE(args.front());
         const Output run = t.cli(args);
         EXPECT_EQ(run.code, 1);
         contains(run.err, {"DataPath \"" + gone + "\" in " + t.settings + "; change it"});
+        // The practice's fault is told once, not once for every chart named.
+        EXPECT_EQ(run.err.find("SMIJA000"), std::string::npos) << run.err;
     }
 }
 
