@@ -1,6 +1,7 @@
 #include "viewer/DayBox.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,8 +36,7 @@ DayBox::DayBox(const QString& toolTip, QWidget* parent)
     // Digits and dashes only, as the grid shows dates; whether it is a day shows once complete.
     text_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral(R"(\s*\d{0,4}(-\d{0,2}(-\d{0,2})?)?\s*)")), text_));
-    const QFontMetrics metrics(text_->font());
-    text_->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 34);
+    fitWidth();
 
     calendar_->setGridVisible(true);
     auto* holder = new QWidgetAction(popup_);
@@ -58,10 +58,22 @@ DayBox::DayBox(const QString& toolTip, QWidget* parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setSpacing(1);
     layout->addWidget(text_);
     layout->addWidget(button_);
     button_->setFixedHeight(text_->sizeHint().height());
+}
+
+// Room for a day and the clear button, in the font the box has once it is in its window.
+void DayBox::fitWidth() {
+    const QFontMetrics metrics(text_->font());
+    text_->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 40);
+}
+
+void DayBox::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitWidth();
 }
 
 void DayBox::setDay(const QDate& day) {

@@ -35,7 +35,11 @@ public:
     QToolButton* calendarButton() const { return button_; }
     QCalendarWidget* calendar() const { return calendar_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitWidth();
     void textEdited();
     void openCalendar();
 

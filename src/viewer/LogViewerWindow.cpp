@@ -117,6 +117,9 @@ void LogViewerWindow::buildGrid() {
 void LogViewerWindow::setColumnWidths() {
     const QFontMetrics metrics(grid_->font());
     const QFontMetrics titleMetrics(grid_->horizontalHeader()->font());
+    // A character is as wide as an "x", as Windows measures a font's average character; the
+    // average of all its characters would widen the port columns until Result no longer shows.
+    const int character = metrics.horizontalAdvance(QLatin1Char('x'));
     for (int column = 0; column < model_->columnCount(); ++column) {
         // Never narrower than the title: a font wider than the one the widths were made for
         // would cut "Transport Type".
@@ -125,7 +128,7 @@ void LogViewerWindow::setColumnWidths() {
         // room for the cell's margins.
         const std::optional<QString> sample = model_->widestText(column);
         const int text = sample ? metrics.horizontalAdvance(*sample) + 10
-                                : metrics.averageCharWidth() * model_->widthInCharacters(column);
+                                : character * model_->widthInCharacters(column);
         grid_->setColumnWidth(column,
                               std::max(text + 8, titleMetrics.horizontalAdvance(title) + 12));
     }

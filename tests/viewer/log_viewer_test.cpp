@@ -8,6 +8,7 @@
 #include "log/LogArchives.h"
 #include "report/LogFilterLine.h"
 #include "report/LogReport.h"
+#include "shell/WindowFonts.h"
 #include "startup/LogCommands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestLogs.h"
@@ -269,9 +270,13 @@ TEST_F(LogViewerTest, PanelsKeepEightPixelsFromTheEdgesAndEachOther) {
 // Its border is not for dragging: the window keeps its size, which a window manager sees as a
 // window it offers no resize for. At that size the Result column shows a whole result.
 TEST_F(LogViewerTest, KeepsItsSizeAndShowsAWholeResult) {
+    loadWindowFonts(); // the fonts the program draws with
     writeLog();
+    for (int more = 0; more < 5; ++more) // a scroll bar takes room beside the grid
+        test::appendTestRecords(logPath(), test::sampleRecords());
     LogViewerWindow window(logPath(), errors);
     window.show();
+    QApplication::processEvents();
     EXPECT_EQ(window.minimumSize(), QSize(761, 385));
     EXPECT_EQ(window.maximumSize(), QSize(761, 385));
     window.resize(900, 500);
