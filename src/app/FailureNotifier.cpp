@@ -2,15 +2,20 @@
 
 namespace quillory {
 
-std::optional<std::string> FailureNotifier::afterCycle(const CycleSummary& summary) {
+std::optional<std::string> FailureNotifier::afterCycle(const CycleSummary& summary,
+                                                       bool resultFolderMissing) {
+    const CycleFault fault = cycleFault(summary, resultFolderMissing);
+    const auto notice = [&](const std::string& reason) {
+        return once(cycleFaultNotice(fault, reason));
+    };
     if (summary.listFailed)
-        return once(summary.listError);
+        return notice(summary.listError);
     if (!summary.cycleError.empty())
-        return once(summary.cycleError);
+        return notice(summary.cycleError);
     for (const FailureTally* tally :
          {&summary.notRead, &summary.notDelivered, &summary.notRecorded})
         if (tally->count > 0)
-            return once(tally->firstReason);
+            return notice(tally->firstReason);
     if (!summary.stopped && !summary.skipped)
         shown_ = false;
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/Windows1252.h"
 #include "shell/ModalDialog.h"
+#include "shell/ScreenCentre.h"
 #include "shell/WindowFonts.h"
 #include "startup/StartupTexts.h"
 
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QShowEvent>
 
 namespace quillory {
 
@@ -51,7 +53,29 @@ void alignTextWithTheButtons(QMessageBox& box) {
     grid->addWidget(label, 0, 0, 1, grid->columnCount());
 }
 
+// A box sizes itself only as it is shown, after Qt has placed it for its old size; it is placed
+// again for its final size, wide enough for its caption.
+class ProgramMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        const int needed = messageBoxWidthForCaption(*this);
+        if (width() < needed)
+            setFixedWidth(needed);
+        centreOnScreen(*this);
+    }
+};
+
 } // namespace
+
+int messageBoxWidthForCaption(const QWidget& box) {
+    QFont title = box.font();
+    title.setBold(true); // window managers write captions in bold, some in a larger size
+    return int(QFontMetrics(title).horizontalAdvance(box.windowTitle()) * 1.25) + 90;
+}
 
 QString windowCaption(const std::string& caption) {
     return caption.empty() ? QStringLiteral(" ") : fromBytes(caption);
@@ -60,8 +84,8 @@ QString windowCaption(const std::string& caption) {
 std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const std::string& caption,
                                             const std::string& text,
                                             QMessageBox::StandardButtons buttons) {
-    auto box =
-        std::make_unique<QMessageBox>(icon, windowCaption(caption), fromBytes(text), buttons);
+    std::unique_ptr<QMessageBox> box =
+        std::make_unique<ProgramMessageBox>(icon, windowCaption(caption), fromBytes(text), buttons);
     lookLikeTheDialogs(*box);
     if (icon == QMessageBox::NoIcon)
         alignTextWithTheButtons(*box);
@@ -87,6 +111,8 @@ bool QtDialogs::askText(const std::string& caption, const std::string& prompt, s
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Cancel"));
     lookLikeTheDialogs(box);
+    box.adjustSize();
+    centreOnScreen(box);
     if (execModal(box) != QDialog::Accepted)
         return false;
     text = box.textValue().toStdString();

@@ -32,8 +32,12 @@ void showApplicationError(const std::string& message);
 // name, so an empty caption is one blank, which shows as nothing.
 QString windowCaption(const std::string& caption);
 
+// The width a box needs for its caption, the buttons of its title bar included.
+int messageBoxWidthForCaption(const QWidget& box);
+
 // A box that looks like the program's dialogs: their font, buttons with their text only, and
-// its text where the icon would be when it shows none.
+// its text where the icon would be when it shows none. Shown, it stands in the middle of the
+// screen and is wide enough for its caption.
 std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const std::string& caption,
                                             const std::string& text,
                                             QMessageBox::StandardButtons buttons);

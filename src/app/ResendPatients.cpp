@@ -1,5 +1,6 @@
 #include "app/ResendPatients.h"
 
+#include "practice/PracticeTexts.h"
 #include "settings/Options.h"
 #include "ui/Dialogs.h"
 
@@ -34,13 +35,39 @@ void addFailure(std::string& text, const char* what, const FailureTally& tally) 
         text += "\n" + std::to_string(tally.count) + " " + what + ": " + tally.firstReason;
 }
 
+bool replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    bool replaced = false;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+        replaced = true;
+    }
+    return replaced;
+}
+
+// The cycle names a chart it cannot find twice ("chart X: Chart Number "X" Not Found!"); the
+// box names it once and says how charts are matched, the usual cause being letter case.
+std::string refusal(const std::vector<std::string>& charts, std::string error) {
+    bool notFound = false;
+    for (const std::string& chart : charts)
+        notFound |= replaceAll(error, "chart " + chart + ": " + texts::chartNotFound(chart),
+                               "no patient has the chart number \"" + chart + "\"");
+    const std::string nothingSent = "; nothing was sent";
+    if (!error.ends_with(nothingSent))
+        return "Resend failed: " + error; // it may have sent some
+    error.erase(error.size() - nothingSent.size());
+    std::string text = "Nothing was sent: " + error + ".";
+    if (notFound)
+        text += "  Chart numbers are matched exactly, capitals included.";
+    return text;
+}
+
 } // namespace
 
 std::string resendReport(const std::vector<std::string>& charts, const CycleSummary& s) {
     if (s.skipped)
-        return "A cycle is running; nothing was sent. Try again when it has ended.";
+        return "A cycle is running; nothing was sent.  Try again when it has ended.";
     if (!s.cycleError.empty())
-        return "Resend failed: " + s.cycleError;
+        return refusal(charts, s.cycleError);
     std::string text;
     if (s.written == charts.size())
         text = "Sent " + joined(charts) + ".";
@@ -54,7 +81,17 @@ std::string resendReport(const std::vector<std::string>& charts, const CycleSumm
     return text;
 }
 
-void ResendPatients::run(TransferType running) {
+void ResendPatients::run(TransferType running, bool setupOpen) {
+    if (setupOpen) {
+        dialogs_.showMessage(kResendCaption, "Setup is open and has the transfer channel stopped."
+                                             "  Close Setup, then resend the patients.");
+        return;
+    }
+    if (running == TransferType::None) {
+        dialogs_.showMessage(kResendCaption, "The transfer channel is stopped.  Open Setup and "
+                                             "press Apply to start it, then resend the patients.");
+        return;
+    }
     if (running != TransferType::Network) {
         dialogs_.showMessage(kResendCaption,
                              "Patients are resent only by the Network transfer type.");

@@ -18,15 +18,15 @@ std::vector<std::string> chartNumbersIn(const std::string& text);
 // What the box after a resend says.
 std::string resendReport(const std::vector<std::string>& charts, const CycleSummary& summary);
 
-// Logging > Resend Patient...: asks for chart numbers, delivers each patient's message again
-// (NetworkShareCycle::resend) and says what was sent. Network only.
+// Resend Patient...: asks for chart numbers, delivers each patient's message again
+// (NetworkShareCycle::resend) and says what was sent. Only while the Network channel runs.
 class ResendPatients {
 public:
     using Resend = std::function<CycleSummary(const std::vector<std::string>&)>;
     ResendPatients(Dialogs& dialogs, Resend resend)
         : dialogs_(dialogs), resend_(std::move(resend)) {}
-    // running is the channel that runs.
-    void run(TransferType running);
+    // running is the channel that runs; setupOpen: the Setup dialog is shown and has stopped it.
+    void run(TransferType running, bool setupOpen = false);
 
 private:
     Dialogs& dialogs_;

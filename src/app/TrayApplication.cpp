@@ -4,18 +4,33 @@
 #include "app/ResendPatients.h"
 #include "app/TrayToolTip.h"
 #include "channels/ChannelHost.h"
+#include "platform/files/FileLookup.h"
+#include "platform/time/SystemClock.h"
 #include "startup/StartupTexts.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QTimer>
 #include <iostream>
 
 namespace quillory {
 
+namespace {
+
+// A notification area started with the desktop may come a moment after the program.
+constexpr int kNotificationAreaGraceMs = 5000;
+
+bool resultFolderMissing(const std::optional<WaitingResultFiles>& waiting) {
+    return waiting && !platform::isFolder(waiting->folder);
+}
+
+} // namespace
+
 TrayApplication::TrayApplication(std::string settingsPath, std::string programDir,
                                  platform::Registry registry, TrayWindows windows)
     : windows_(std::move(windows)), flow_(std::move(settingsPath), std::move(programDir),
-                                          std::move(registry), dialogs_, *this, menu_) {
+                                          std::move(registry), dialogs_, *this, menu_),
+      trayCheck_(dialogs_, std::cerr) {
     dialogs_.setupDialog = windows_.runSetup;
     icon_.setIcon(appIcon());
     icon_.setToolTip(startup::kTitle);
@@ -40,6 +55,7 @@ void TrayApplication::showSplash() {
 
 void TrayApplication::setSetupEnabled(bool enabled) {
     menu_.setup->setEnabled(enabled);
+    setupOpen_ = !enabled;
 }
 
 // The menu opens on a left or right button press, at the cursor.
@@ -51,6 +67,8 @@ void TrayApplication::showTrayIcon() {
                              menu_.popupAt(QCursor::pos());
                      });
     icon_.show();
+    QTimer::singleShot(kNotificationAreaGraceMs, &menu_.menu(),
+                       [this] { trayCheck_.check(QSystemTrayIcon::isSystemTrayAvailable()); });
 }
 
 void TrayApplication::showError(const std::string& message) {
@@ -91,7 +109,7 @@ void TrayApplication::connectMenu() {
         ChannelHost& host = flow_.host();
         ResendPatients(dialogs_, [&host](const std::vector<std::string>& charts) {
             return host.resend(charts);
-        }).run(host.runningChannel());
+        }).run(host.runningChannel(), setupOpen_);
         showStatus();
     });
     on(menu_.insuranceExport, [this] {
@@ -108,12 +126,23 @@ void TrayApplication::connectChannels() {
         QApplication::processEvents();
         return !flow_.stopRequested();
     });
-    host.onCycleFinished([this](const CycleSummary& s) {
-        notify(notifier_.afterCycle(s));
-        showStatus();
-    });
+    host.onCycleFinished([this](const CycleSummary& s) { cycleFinished(s); });
     host.onChannelFailure(
         [this](const std::string& m) { notify(notifier_.afterChannelFailure(m)); });
+    showStatus();
+}
+
+// The cycle's caller must not see an exception: a fault goes to stderr.
+void TrayApplication::cycleFinished(const CycleSummary& summary) {
+    try {
+        const std::string& settingsPath = flow_.host().settingsPath();
+        const bool folderMissing = resultFolderMissing(waitingResultFilesOf(settingsPath));
+        notify(notifier_.afterCycle(summary, folderMissing));
+        if (const std::optional<LastCycle> cycle = LastCycleFile::read(settingsPath))
+            seenCycle_ = SeenCycle{cycle->started, cycleFault(summary, folderMissing)};
+    } catch (const std::exception& e) {
+        logProblem("status", e.what());
+    }
     showStatus();
 }
 
@@ -127,7 +156,13 @@ void TrayApplication::showStatus() {
             return;
         }
         const std::optional<LastCycle> cycle = LastCycleFile::read(settingsPath);
-        icon_.setToolTip(QString::fromStdString(trayToolTip(cycle, *waiting)));
+        CycleFault fault = CycleFault::None;
+        if (cycle)
+            fault = seenCycle_ && seenCycle_->started == cycle->started
+                        ? seenCycle_->fault
+                        : cycleFault(*cycle, resultFolderMissing(waiting));
+        const std::string today = platform::systemClock().now().toSqlText().substr(0, 10);
+        icon_.setToolTip(QString::fromStdString(trayToolTip(cycle, fault, *waiting, today)));
         notify(staleNotifier_.check(*waiting));
     } catch (const std::exception& e) {
         logProblem("status", e.what());

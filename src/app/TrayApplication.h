@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/CycleFault.h"
 #include "app/FailureNotifier.h"
+#include "app/NotificationAreaCheck.h"
 #include "app/QtDialogs.h"
 #include "app/TrayMenu.h"
 #include "channels/WaitingResultFiles.h"
@@ -48,6 +50,7 @@ private:
     void setup();
     void exitProgram();
     void notify(const std::optional<std::string>& text);
+    void cycleFinished(const CycleSummary& summary);
     // The tooltip and the stale-file notice, from the last cycle and the result folder.
     void showStatus();
 
@@ -58,6 +61,15 @@ private:
     startup::StartupFlow flow_;
     FailureNotifier notifier_;
     StaleFilesNotifier staleNotifier_;
+    NotificationAreaCheck trayCheck_;
+    bool setupOpen_ = false;
+    // Why the last cycle this process ran failed, with its start as LastCycle.ini has it: the
+    // file alone cannot tell every kind of failure apart.
+    struct SeenCycle {
+        std::string started;
+        CycleFault fault = CycleFault::None;
+    };
+    std::optional<SeenCycle> seenCycle_;
 };
 
 } // namespace quillory

@@ -135,24 +135,50 @@ protected:
 TrayMenu::TrayMenu() : style_(std::make_unique<TrayMenuStyle>()) {
     menu_ = std::make_unique<DrawnMenu>(0, style_.get());
     using trayMenu::Item;
-    about = addItem(*menu_, "About", Item::About);
-    menu_->addSeparator();
-    setup = addItem(*menu_, "Setup", Item::Setup);
     logging_ = new DrawnMenu(1, style_.get(), menu_.get());
-    logging_->setTitle("Logging");
-    menu_->addMenu(logging_)->setProperty(kItem, static_cast<int>(Item::Logging));
-    loggingOn = addItem(*logging_, "On", Item::On);
-    loggingOff = addItem(*logging_, "Off", Item::Off);
-    deleteLog = addItem(*logging_, "Delete", Item::Delete);
-    viewLog = addItem(*logging_, "View", Item::View);
-    resendPatient =
-        addItem(*logging_, QString::fromUtf8("Resend Patient\u2026"), Item::ResendPatient);
+    for (const trayMenu::Entry& entry : trayMenu::loggingEntries())
+        actionOf(*entry.item) = addItem(*logging_, entry.caption, *entry.item);
+    for (const trayMenu::Entry& entry : trayMenu::topLevelEntries()) {
+        if (!entry.item) {
+            menu_->addSeparator();
+        } else if (*entry.item == Item::Logging) {
+            logging_->setTitle(entry.caption);
+            menu_->addMenu(logging_)->setProperty(kItem, static_cast<int>(Item::Logging));
+        } else {
+            actionOf(*entry.item) = addItem(*menu_, entry.caption, *entry.item);
+        }
+    }
     loggingOn->setCheckable(true);
     loggingOff->setCheckable(true);
-    insuranceExport = addItem(*menu_, "Ins Export", Item::InsExport);
-    menu_->addSeparator();
-    exit = addItem(*menu_, "Exit", Item::Exit);
     menu_->bottomItem = exit;
+}
+
+QAction*& TrayMenu::actionOf(trayMenu::Item item) {
+    using trayMenu::Item;
+    switch (item) {
+    case Item::About:
+        return about;
+    case Item::Setup:
+        return setup;
+    case Item::On:
+        return loggingOn;
+    case Item::Off:
+        return loggingOff;
+    case Item::Delete:
+        return deleteLog;
+    case Item::View:
+        return viewLog;
+    case Item::ResendPatient:
+        return resendPatient;
+    case Item::InsExport:
+        return insuranceExport;
+    case Item::Exit:
+        return exit;
+    case Item::Logging: // a submenu, not an action of its own
+        break;
+    }
+    static QAction* none = nullptr;
+    return none;
 }
 
 TrayMenu::~TrayMenu() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TrayMenuModel.h"
 #include "startup/LogCommands.h"
 
 #include <QMenu>
@@ -9,9 +10,8 @@ class QStyle;
 
 namespace quillory {
 
-// The tray icon's popup menu: About, Setup, Logging (On, Off, Delete, View, Resend Patient...),
-// Ins Export, Exit,
-// drawn by TrayMenuPainter. It holds the actions; TrayApplication connects them.
+// The tray icon's popup menu, as trayMenu::topLevelEntries() lists it, drawn by
+// TrayMenuPainter. It holds the actions; TrayApplication connects them.
 class TrayMenu : public LoggingMenu {
 public:
     TrayMenu();
@@ -37,6 +37,7 @@ public:
 
 private:
     class DrawnMenu;
+    QAction*& actionOf(trayMenu::Item item);
     std::unique_ptr<QStyle> style_;
     std::unique_ptr<DrawnMenu> menu_;
     DrawnMenu* logging_ = nullptr; // owned by menu_

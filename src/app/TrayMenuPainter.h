@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TrayMenuModel.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QRect>
@@ -25,8 +27,6 @@ inline constexpr int kViewWidth = 75;
 inline constexpr int kBandTextPixels = 11; // the 7-point font's height at 96 dpi, plus 2
 inline constexpr const char* kBandText = "Quillory";
 
-// Which item of the menu an action is; the menu tells its items apart by this, not by captions.
-enum class Item { About, Setup, Logging, On, Off, Delete, View, ResendPatient, InsExport, Exit };
 // The width an item is measured at; none leaves the menu's own measure.
 std::optional<int> itemWidth(Item item);
 

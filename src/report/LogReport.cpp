@@ -24,6 +24,7 @@ constexpr double headerHeight = 0.813, footerHeight = 0.250;
 constexpr double bandPadding = 0.031, resultBoxHeight = 0.344;
 constexpr double textLeft = 0.010, textWidth = 10.490;
 constexpr double ruleLeft = 0.021, ruleTop = 0.750, ruleWeightPoints = 0.75;
+constexpr double filterTop = 0.430; // between the date and the column titles
 
 struct ColumnTitle {
     double left;
@@ -113,14 +114,19 @@ public:
         }
     }
 
-    void drawFrame(QPainter& painter, const QString& produced, std::size_t page,
-                   std::size_t pages) const {
+    void drawFrame(QPainter& painter, const QString& produced, const QString& filterLine,
+                   std::size_t page, std::size_t pages) const {
         painter.setFont(arial(16, true));
         painter.drawText(QRectF(px(textLeft), 0, px(textWidth), px(0.25)),
                          Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(LogReport::title));
         painter.setFont(arial(10));
         painter.drawText(QRectF(px(textLeft), px(0.25), px(textWidth), px(0.25)),
                          Qt::AlignHCenter | Qt::AlignTop, produced);
+        if (!filterLine.isEmpty()) {
+            painter.setFont(arial(8));
+            painter.drawText(QRectF(px(textLeft), px(filterTop), px(textWidth), px(0.146)),
+                             Qt::AlignHCenter | Qt::AlignTop, filterLine);
+        }
         painter.setFont(arial(8, true));
         for (const ColumnTitle& title : columnTitles)
             painter.drawText(QRectF(px(title.left), px(0.604), px(2), px(0.146)),
@@ -154,8 +160,8 @@ std::string reportDateText(const LocalDateTime& t) {
     return text;
 }
 
-LogReport::LogReport(TransferLogRows& rows, LocalDateTime producedAt)
-    : rows_(rows), producedAt_(producedAt) {}
+LogReport::LogReport(TransferLogRows& rows, LocalDateTime producedAt, std::string filterLine)
+    : rows_(rows), producedAt_(producedAt), filterLine_(std::move(filterLine)) {}
 
 void LogReport::setUpPage(QPagedPaintDevice& device) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
@@ -181,8 +187,9 @@ bool LogReport::paint(QPagedPaintDevice& device, const Progress& progress) {
     if (!painter.begin(&device))
         throw Error("The report cannot be printed: the printer or file cannot be opened.");
     const QString produced = QString::fromStdString(reportDateText(producedAt_));
+    const QString filterLine = QString::fromUtf8(filterLine_.data(), qsizetype(filterLine_.size()));
     painter.setPen(Qt::black);
-    report.drawFrame(painter, produced, 1, pageCount_);
+    report.drawFrame(painter, produced, filterLine, 1, pageCount_);
     BandPaginator placing = report.paginator();
     std::size_t page = 0;
     for (std::size_t row = 0; row < rows; ++row) {
@@ -194,7 +201,7 @@ bool LogReport::paint(QPagedPaintDevice& device, const Progress& progress) {
         for (const BandPaginator::Piece& piece : placing.place(band.lineCount)) {
             while (page < piece.page) {
                 device.newPage();
-                report.drawFrame(painter, produced, ++page + 1, pageCount_);
+                report.drawFrame(painter, produced, filterLine, ++page + 1, pageCount_);
             }
             report.drawPiece(painter, band, piece);
         }

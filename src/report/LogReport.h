@@ -27,7 +27,9 @@ public:
     // Told how far the work is (both passes together); false stops it.
     using Progress = std::function<bool(std::size_t done, std::size_t total)>;
 
-    LogReport(TransferLogRows& rows, LocalDateTime producedAt);
+    // filterLine (UTF-8), when not empty, stands under the date and says which records the
+    // report holds (logFilterLine()).
+    LogReport(TransferLogRows& rows, LocalDateTime producedAt, std::string filterLine = {});
 
     // Letter, landscape, 0.25 in margins.
     static void setUpPage(QPagedPaintDevice& device);
@@ -40,6 +42,7 @@ public:
 private:
     TransferLogRows& rows_;
     LocalDateTime producedAt_;
+    std::string filterLine_;
     std::size_t pageCount_ = 0;
 };
 

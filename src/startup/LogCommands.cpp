@@ -37,6 +37,11 @@ void LogCommands::turnLoggingOff() {
 }
 
 void LogCommands::deleteLog() {
+    if (viewersOpen_ > 0) {
+        logBusy_ = false;
+        dialogs_.showMessage(kDeleteQuestionCaption, kDeleteWhileViewing);
+        return;
+    }
     if (logBusy_) {
         logBusy_ = false;
         return;
@@ -58,11 +63,16 @@ void LogCommands::viewLog(const std::function<void()>& showViewer) {
         return;
     }
     logBusy_ = true;
+    ++viewersOpen_;
     // The flag must not stay set when the viewer fails, or View and Delete would stay dead.
     struct ClearOnExit {
         bool& flag;
-        ~ClearOnExit() { flag = false; }
-    } clear{logBusy_};
+        int& viewers;
+        ~ClearOnExit() {
+            flag = false;
+            --viewers;
+        }
+    } clear{logBusy_, viewersOpen_};
     showViewer();
 }
 

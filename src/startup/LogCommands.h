@@ -22,6 +22,9 @@ public:
 // deletes, No changes nothing. Its caption is empty, as that of the "Log Deleted!" box after it.
 inline constexpr const char* kDeleteQuestionCaption = "";
 std::string deleteQuestion(std::size_t records);
+// Delete while a viewer has the log open: the log cannot be emptied under it.
+inline constexpr const char* kDeleteWhileViewing =
+    "The log viewer has the transfer log open.  Close the viewer, then choose Delete again.";
 
 // The Logging submenu's commands: On, Off, Delete and View.
 class LogCommands {
@@ -34,8 +37,9 @@ public:
     // Write the setting at once (which may throw "Unable to write to ..."), then switch.
     void turnLoggingOn();
     void turnLoggingOff();
-    // Empties the log once the user has said Yes to deleteQuestion(). While logBusy is set (the
-    // viewer is open) it only clears the flag. A failure propagates to the caller and leaves On
+    // Empties the log once the user has said Yes to deleteQuestion(). While a viewer is open it
+    // asks nothing, says kDeleteWhileViewing and clears logBusy; while logBusy is set otherwise
+    // (a failed Delete) it only clears the flag. A failure propagates to the caller and leaves On
     // disabled and logBusy set.
     void deleteLog();
     // Logging > View: while logBusy is set it only clears the flag; otherwise it sets the flag
@@ -47,6 +51,7 @@ public:
 
 private:
     bool logBusy_ = false;
+    int viewersOpen_ = 0;
     std::string settingsPath_;
     DbfTransferLog& log_;
     LoggingSwitch& logging_;

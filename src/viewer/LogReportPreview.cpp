@@ -13,7 +13,7 @@
 namespace quillory {
 
 void previewLogReport(TransferLogRows& rows, LocalDateTime producedAt, ErrorReport& errors,
-                      QWidget* parent) {
+                      QWidget* parent, const std::string& filterLine) {
     QPrinter printer(QPrinter::HighResolution); // the default printer
     printer.setDocName(QString::fromUtf8(LogReport::jobName));
     LogReport::setUpPage(printer);
@@ -25,7 +25,7 @@ void previewLogReport(TransferLogRows& rows, LocalDateTime producedAt, ErrorRepo
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
         try {
-            LogReport(rows, producedAt)
+            LogReport(rows, producedAt, filterLine)
                 .paint(*target, [&progress](std::size_t done, std::size_t total) {
                     progress.setValue(int(100 * done / std::max<std::size_t>(total, 1)));
                     return !progress.wasCanceled();

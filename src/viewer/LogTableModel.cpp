@@ -8,6 +8,7 @@ struct LogTableModel::Column {
     const char* title;
     int width; // in characters
     std::string DbfTransferLog::Entry::*value;
+    const char* widest = nullptr; // a column of fixed form
 };
 
 LogTableModel::LogTableModel(TransferLogRows& rows, QObject* parent)
@@ -23,7 +24,8 @@ void LogTableModel::showRows(TransferLogRows rows) {
 }
 
 void LogTableModel::chooseColumns() {
-    static const Column time{"Time", 19, &DbfTransferLog::Entry::logTime};
+    // As wide as a day: the time wraps below it, so that Result shows whole beside it.
+    static const Column time{"Time", 19, &DbfTransferLog::Entry::logTime, "0000-00-00"};
     static const Column columns[] = {
         {"Transport Type", 12, &DbfTransferLog::Entry::transferType},
         {"Receive Port", 25, &DbfTransferLog::Entry::receivePort},
@@ -63,6 +65,12 @@ QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int
 
 int LogTableModel::widthInCharacters(int column) const {
     return columns_[column]->width;
+}
+
+std::optional<QString> LogTableModel::widestText(int column) const {
+    if (!columns_[column]->widest)
+        return std::nullopt;
+    return QString::fromLatin1(columns_[column]->widest);
 }
 
 std::string LogTableModel::request(int row) const {

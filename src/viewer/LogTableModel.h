@@ -3,6 +3,7 @@
 #include "log/TransferLogRows.h"
 
 #include <QAbstractTableModel>
+#include <optional>
 #include <vector>
 
 namespace quillory {
@@ -25,6 +26,8 @@ public:
 
     // A column's width in characters of the grid's font.
     int widthInCharacters(int column) const;
+    // The widest text a column of fixed form shows (the time), to measure it by.
+    std::optional<QString> widestText(int column) const;
     // The row's whole request, as stored.
     std::string request(int row) const;
 

@@ -13,12 +13,4 @@ LogViewerPanels logViewerPanels(QSize client) {
             QRect(gap, h - buttonPanelHeight - gap, w - 2 * gap, buttonPanelHeight)};
 }
 
-std::optional<QSize> logViewerSizeToRestore(Qt::WindowStates state, QSize size) {
-    if (state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return std::nullopt;
-    if (size == kLogViewerSize)
-        return std::nullopt;
-    return kLogViewerSize;
-}
-
 } // namespace quillory

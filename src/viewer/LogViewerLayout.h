@@ -2,11 +2,10 @@
 
 #include <QRect>
 #include <QSize>
-#include <optional>
 
 namespace quillory {
 
-// The log viewer's client size when it is neither maximized nor minimized.
+// The log viewer's client size, which it keeps.
 inline constexpr QSize kLogViewerSize{761, 385};
 
 // Where the log viewer's two panels go in a client area of the given size: the grid's panel on
@@ -16,11 +15,5 @@ struct LogViewerPanels {
     QRect grid, buttons;
 };
 LogViewerPanels logViewerPanels(QSize client);
-
-// The size the viewer goes back to after the window system gave it size in state: its own size
-// unless it is maximized, minimized or full screen. Nothing when size is right as it is. Its
-// border is not for dragging, but window managers allow maximizing only windows whose border
-// can be dragged, so the viewer undoes what a drag did.
-std::optional<QSize> logViewerSizeToRestore(Qt::WindowStates state, QSize size);
 
 } // namespace quillory

@@ -3,9 +3,11 @@
 #include "log/DbfTransferLog.h"
 #include "log/LogArchives.h"
 #include "platform/time/SystemClock.h"
+#include "report/LogFilterLine.h"
 #include "shell/ModalDialog.h"
 #include "shell/ScreenCentre.h"
 #include "ui/ErrorReport.h"
+#include "viewer/DayBox.h"
 #include "viewer/LogReportPreview.h"
 #include "viewer/LogTableModel.h"
 #include "viewer/LogViewerLayout.h"
@@ -14,11 +16,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -31,24 +33,6 @@ namespace quillory {
 namespace {
 
 constexpr int linesPerRow = 3; // the grid's rows are all one height, so 100,000 scroll smoothly
-
-// A date box at its minimum shows "any": no limit on that side.
-const QDate kNoDay(2000, 1, 1);
-
-QDateEdit* dayBox(const QString& tip) {
-    auto* box = new QDateEdit;
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setMinimumDate(kNoDay);
-    box->setSpecialValueText(QStringLiteral("any"));
-    box->setDate(kNoDay);
-    box->setCalendarPopup(true);
-    box->setToolTip(tip);
-    return box;
-}
-
-std::string dayOf(const QDateEdit& box) {
-    return box.date() == kNoDay ? std::string() : box.date().toString(Qt::ISODate).toStdString();
-}
 
 QFrame* panel(QWidget* parent) {
     auto* frame = new QFrame(parent);
@@ -65,21 +49,15 @@ LogViewerWindow::LogViewerWindow(const std::string& logPath, ErrorReport& errors
       print_(new QPushButton(QStringLiteral("&Print"))) {
     setWindowTitle(QStringLiteral("Quillory Log"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     openLog(logPath);
     rows_ = allRows_;
     buildGrid();
     buildButtons();
-    resize(kLogViewerSize);
+    // A window manager offers no resize for a window whose smallest and largest sizes agree.
+    setFixedSize(kLogViewerSize);
     centreOnScreen(*this);
-    // A maximize may reach the window as a new size a moment before its new state.
-    restoreSize_.setSingleShot(true);
-    restoreSize_.setInterval(250);
-    connect(&restoreSize_, &QTimer::timeout, this, [this] {
-        if (const std::optional<QSize> size = logViewerSizeToRestore(windowState(), this->size()))
-            resize(*size);
-    });
 }
 
 LogViewerWindow::~LogViewerWindow() {
@@ -139,13 +117,20 @@ void LogViewerWindow::buildGrid() {
 void LogViewerWindow::setColumnWidths() {
     const QFontMetrics metrics(grid_->font());
     const QFontMetrics titleMetrics(grid_->horizontalHeader()->font());
+    // A character is as wide as an "x", as Windows measures a font's average character; the
+    // average of all its characters would widen the port columns until Result no longer shows.
+    const int character = metrics.horizontalAdvance(QLatin1Char('x'));
     for (int column = 0; column < model_->columnCount(); ++column) {
         // Never narrower than the title: a font wider than the one the widths were made for
         // would cut "Transport Type".
         const QString title = model_->headerData(column, Qt::Horizontal).toString();
-        grid_->setColumnWidth(
-            column, std::max(metrics.averageCharWidth() * model_->widthInCharacters(column) + 8,
-                             titleMetrics.horizontalAdvance(title) + 12));
+        // Digits are wider than the average character: the time is measured as it shows, with
+        // room for the cell's margins.
+        const std::optional<QString> sample = model_->widestText(column);
+        const int text = sample ? metrics.horizontalAdvance(*sample) + 10
+                                : character * model_->widthInCharacters(column);
+        grid_->setColumnWidth(column,
+                              std::max(text + 8, titleMetrics.horizontalAdvance(title) + 12));
     }
 }
 
@@ -172,16 +157,20 @@ void LogViewerWindow::buildFilters(QHBoxLayout& layout) {
     outcomeBox_ = new QComboBox;
     outcomeBox_->addItems(
         {QStringLiteral("All"), QStringLiteral("Failures"), QStringLiteral("Successes")});
-    fromBox_ = dayBox(QStringLiteral("First day shown (LOGTIME)"));
-    toBox_ = dayBox(QStringLiteral("Last day shown (LOGTIME)"));
+    fromBox_ = new DayBox(QStringLiteral("First day shown, as yyyy-mm-dd (LOGTIME); empty: any"));
+    toBox_ = new DayBox(QStringLiteral("Last day shown, as yyyy-mm-dd (LOGTIME); empty: any"));
     monthBox_ = new QComboBox;
     monthBox_->addItem(QStringLiteral("This month"));
     const std::vector<std::string> months = log_archives::archivedMonths(logPath_);
     for (auto month = months.rbegin(); month != months.rend(); ++month)
         monthBox_->addItem(QString::fromStdString(*month));
     monthBox_->setToolTip(QStringLiteral("The log in place, or a month's archive"));
-    for (QWidget* box :
-         std::initializer_list<QWidget*>{searchBox_, outcomeBox_, fromBox_, toBox_, monthBox_})
+    auto* from = new QLabel(QStringLiteral("From"));
+    auto* to = new QLabel(QStringLiteral("To"));
+    from->setBuddy(fromBox_->textBox());
+    to->setBuddy(toBox_->textBox());
+    for (QWidget* box : std::initializer_list<QWidget*>{searchBox_, outcomeBox_, from, fromBox_, to,
+                                                        toBox_, monthBox_})
         layout.addWidget(box);
     const bool timed = allRows_.hasLogTime();
     fromBox_->setEnabled(timed);
@@ -189,8 +178,8 @@ void LogViewerWindow::buildFilters(QHBoxLayout& layout) {
 
     connect(searchBox_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     connect(outcomeBox_, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
-    connect(fromBox_, &QDateEdit::dateChanged, this, [this] { applyFilter(); });
-    connect(toBox_, &QDateEdit::dateChanged, this, [this] { applyFilter(); });
+    fromBox_->onChanged([this] { applyFilter(); });
+    toBox_->onChanged([this] { applyFilter(); });
     connect(monthBox_, &QComboBox::currentIndexChanged, this, [this](int i) { showMonth(i); });
 }
 
@@ -198,8 +187,8 @@ LogFilter LogViewerWindow::filterChosen() const {
     LogFilter filter;
     filter.text = searchBox_->text().toStdString();
     filter.outcome = static_cast<LogFilter::Outcome>(outcomeBox_->currentIndex());
-    filter.fromDay = dayOf(*fromBox_);
-    filter.toDay = dayOf(*toBox_);
+    filter.fromDay = fromBox_->day();
+    filter.toDay = toBox_->day();
     return filter;
 }
 
@@ -234,8 +223,6 @@ void LogViewerWindow::resizeEvent(QResizeEvent* event) {
     const LogViewerPanels panels = logViewerPanels(size());
     gridPanel_->setGeometry(panels.grid);
     buttonPanel_->setGeometry(panels.buttons);
-    if (logViewerSizeToRestore(windowState(), size()))
-        restoreSize_.start();
 }
 
 bool LogViewerWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -255,7 +242,8 @@ void LogViewerWindow::showRequest(int row) {
 }
 
 void LogViewerWindow::printReport() {
-    previewLogReport(rows_, platform::SystemClock().now(), errors_, this);
+    previewLogReport(rows_, platform::SystemClock().now(), errors_, this,
+                     logFilterLine(filterChosen()));
 }
 
 void showLogViewer(const std::string& logPath, ErrorReport& errors, QWidget* parent) {

@@ -4,14 +4,12 @@
 #include "log/TransferLogRows.h"
 
 #include <QDialog>
-#include <QTimer>
 #include <future>
 #include <memory>
 #include <string>
 
 class QComboBox;
 class QHBoxLayout;
-class QDateEdit;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +17,7 @@ class QTableView;
 
 namespace quillory {
 
+class DayBox;
 class DbfTransferLog;
 class ErrorReport;
 class LogTableModel;
@@ -30,8 +29,9 @@ class LogTableModel;
 // write meanwhile shows the next time the window opens.
 //
 // Beside the buttons: a search box (chart number, request or result), the choice of all rows,
-// failures or successes, a range of days of LOGTIME, and the month: the log in place or one of
-// its monthly archives. Print prints the rows shown.
+// failures or successes, a range of days of LOGTIME (From, To), and the month: the log in place
+// or one of its monthly archives. Print prints the rows shown and says which filter chose them.
+// The window keeps its size: its border is not for dragging.
 class LogViewerWindow : public QDialog {
 public:
     // A log that cannot be opened is reported through errors, and the window opens empty.
@@ -45,8 +45,8 @@ public:
     QFrame* buttonPanel() const { return buttonPanel_; }
     QLineEdit* searchBox() const { return searchBox_; }
     QComboBox* outcomeBox() const { return outcomeBox_; }
-    QDateEdit* fromBox() const { return fromBox_; }
-    QDateEdit* toBox() const { return toBox_; }
+    DayBox* fromBox() const { return fromBox_; }
+    DayBox* toBox() const { return toBox_; }
     QComboBox* monthBox() const { return monthBox_; }
     // The rows the grid shows and Print prints.
     TransferLogRows& shownRows() { return rows_; }
@@ -55,6 +55,8 @@ public:
     void showRequest(int row);
     // The report in a maximized print preview.
     void printReport();
+    // The filter the boxes beside the buttons make.
+    LogFilter filterChosen() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,7 +68,6 @@ private:
     void setColumnWidths();
     void buildButtons();
     void buildFilters(QHBoxLayout& layout);
-    LogFilter filterChosen() const;
     void applyFilter();
     void showMonth(int index);
 
@@ -87,10 +88,9 @@ private:
     QPushButton* print_;
     QLineEdit* searchBox_ = nullptr;
     QComboBox* outcomeBox_ = nullptr;
-    QDateEdit* fromBox_ = nullptr;
-    QDateEdit* toBox_ = nullptr;
+    DayBox* fromBox_ = nullptr;
+    DayBox* toBox_ = nullptr;
     QComboBox* monthBox_ = nullptr;
-    QTimer restoreSize_; // after a resize the window system has not followed with a new state
 };
 
 // Logging > View, once LogCommands::viewLog() lets it: shows the viewer for the log at logPath

@@ -13,10 +13,14 @@ CycleSummary failedDelivery(const std::string& reason) {
     return s;
 }
 
+const std::string kCannotWrite =
+    "Patients could not be written into the result folder; they are sent at the next cycle.  "
+    "Check that the folder has room and that this computer may write to it.\n";
+
 TEST(FailureNotifier, TellsOnceUntilACycleDeliversEverything) {
     FailureNotifier notifier;
     EXPECT_EQ(notifier.afterCycle(failedDelivery("Unable to write A.HL7: x")),
-              "Unable to write A.HL7: x");
+              kCannotWrite + "Unable to write A.HL7: x");
     EXPECT_EQ(notifier.afterCycle(failedDelivery("Unable to write B.HL7: x")), std::nullopt);
     EXPECT_EQ(notifier.afterChannelFailure("port lost"), std::nullopt);
     CycleSummary stopped;
@@ -26,32 +30,48 @@ TEST(FailureNotifier, TellsOnceUntilACycleDeliversEverything) {
     EXPECT_EQ(notifier.afterCycle(CycleSummary{}), std::nullopt);
     CycleSummary listFailed;
     listFailed.listFailed = true;
-    listFailed.listError = "mwddf.add is missing";
-    EXPECT_EQ(notifier.afterCycle(listFailed), "mwddf.add is missing");
+    listFailed.listError = "/srv/medisoft/DEMO/mwddf.add is missing";
+    EXPECT_EQ(notifier.afterCycle(listFailed),
+              "Quillory could not read the practice, so no patient was sent.  Check that "
+              "Medisoft's data folder can be reached from this computer, and the practice chosen "
+              "in Setup.\n/srv/medisoft/DEMO/mwddf.add is missing");
 }
 
-// Every way a cycle can keep charts back is news for the tray, each once.
-TEST(FailureNotifier, TellsOfEveryKindOfCycleFailure) {
-    const std::pair<const char*, std::function<void(CycleSummary&)>> kinds[] = {
-        {"not delivered", [](CycleSummary& s) { s.notDelivered.add("why", 3); }},
-        {"not read", [](CycleSummary& s) { s.notRead.add("why", 3); }},
-        {"not recorded", [](CycleSummary& s) { s.notRecorded.add("why"); }},
-        {"could not run", [](CycleSummary& s) { s.cycleError = "why"; }},
-        {"list failed",
-         [](CycleSummary& s) {
-             s.listFailed = true;
-             s.listError = "why";
-         }},
+// Every way a cycle can keep charts back is news for the tray, each once, saying what to check
+// before the log's text.
+TEST(FailureNotifier, TellsOfEveryKindOfCycleFailureAndWhatToCheck) {
+    struct Kind {
+        const char* name;
+        std::function<void(CycleSummary&)> spoil;
+        bool folderMissing;
+        std::string notice;
     };
-    for (const auto& [name, spoil] : kinds) {
-        SCOPED_TRACE(name);
+    const std::vector<Kind> kinds = {
+        {"not delivered", [](CycleSummary& s) { s.notDelivered.add("why", 3); }, false,
+         kCannotWrite + "why"},
+        {"result folder missing", [](CycleSummary& s) { s.notDelivered.add("why", 3); }, true,
+         "The result folder is missing, so no patient was sent.  Check that the laboratory's "
+         "share is connected, or choose the folder again in Setup.\nwhy"},
+        {"not read", [](CycleSummary& s) { s.notRead.add("why", 3); }, false,
+         "Quillory could not read the practice, so no patient was sent.  Check that Medisoft's "
+         "data folder can be reached from this computer, and the practice chosen in Setup.\nwhy"},
+        {"not recorded", [](CycleSummary& s) { s.notRecorded.add("why"); }, false,
+         "Patients were sent, but the transfer log or the sent-data table could not record it, "
+         "so they are sent again.  Check that Quillory's folder has room and can be "
+         "written.\nwhy"},
+        {"could not run", [](CycleSummary& s) { s.cycleError = "why"; }, false,
+         "A transfer cycle could not run; the next one tries again.  If this goes on, open Setup "
+         "and check the settings it shows.\nwhy"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
         FailureNotifier notifier;
         CycleSummary failed;
-        spoil(failed);
-        EXPECT_EQ(notifier.afterCycle(failed), "why");
-        EXPECT_EQ(notifier.afterCycle(failed), std::nullopt);
+        k.spoil(failed);
+        EXPECT_EQ(notifier.afterCycle(failed, k.folderMissing), k.notice);
+        EXPECT_EQ(notifier.afterCycle(failed, k.folderMissing), std::nullopt);
         EXPECT_EQ(notifier.afterCycle(CycleSummary{}), std::nullopt);
-        EXPECT_EQ(notifier.afterCycle(failed), "why");
+        EXPECT_EQ(notifier.afterCycle(failed, k.folderMissing), k.notice);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,35 @@ TEST_F(MessageBoxes, LookLikeTheDialogsWithTheirOwnCaption) {
             EXPECT_EQ(textLeft, margin);
         else
             EXPECT_GT(textLeft, margin + 16); // after the icon
+    }
+}
+
+// A box sizes itself as it is shown; it still stands in the middle of the screen, and a short
+// text does not make it too narrow for its caption and the title bar's buttons.
+TEST_F(MessageBoxes, StandInTheMiddleOfTheScreenWideEnoughForTheirCaption) {
+    struct Case {
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Resend Patient", "Sent A1."},
+        {"", "Log Deleted!"},
+        {"Invalid Practice",
+         "The practice path is either incorrect, or there are files missing.  Select \"Yes\" to "
+         "select a different practice or \"No\" to quit."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const auto box = makeMessageBox(QMessageBox::NoIcon, c.caption, c.text, QMessageBox::Ok);
+        box->show();
+        QApplication::processEvents();
+        const QPoint middle = box->screen()->availableGeometry().center();
+        const QPoint centre = box->frameGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - middle.x()), 2) << centre.x() << " " << middle.x();
+        EXPECT_LE(std::abs(centre.y() - middle.y()), 2) << centre.y() << " " << middle.y();
+        QFont bold = box->font();
+        bold.setBold(true);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(c.caption) + 60);
     }
 }
 

@@ -102,6 +102,29 @@ TEST(TrayMenu, ExitAndViewAreMeasuredByWhatTheyAreNotByTheirCaptions) {
     }
 }
 
+QStringList captions(const QMenu& menu) {
+    QStringList list;
+    for (const QAction* action : menu.actions())
+        list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return list;
+}
+
+// Resend has an item of its own after Ins Export; the Logging submenu holds the four switches
+// and commands of the log only.
+TEST(TrayMenu, ItemsInTheirOrder) {
+    TrayMenu tray;
+    EXPECT_EQ(captions(tray.menu()), QStringList({"About", "-", "Setup", "Logging", "Ins Export",
+                                                  "Resend Patient...", "-", "Exit"}));
+    EXPECT_EQ(captions(tray.loggingMenu()), QStringList({"On", "Off", "Delete", "View"}));
+    EXPECT_EQ(tray.menu().actions()[3]->menu(), &tray.loggingMenu());
+    EXPECT_EQ(tray.resendPatient, tray.menu().actions()[5]);
+    EXPECT_EQ(tray.insuranceExport, tray.menu().actions()[4]);
+    EXPECT_EQ(tray.exit, tray.menu().actions().back());
+    EXPECT_EQ(tray.viewLog, tray.loggingMenu().actions().back());
+    EXPECT_TRUE(tray.loggingOn->isCheckable());
+    EXPECT_TRUE(tray.loggingOff->isCheckable());
+}
+
 TEST(TrayMenu, NameIsCentredOnTheMenuHeight) {
     EXPECT_EQ(trayMenu::bandTextStart(120, 50), 85); // (120 - 50) / 2 + 50
     EXPECT_EQ(trayMenu::bandTextStart(121, 50), 85);

@@ -123,13 +123,24 @@ TEST_F(LogCommandsTest, DeleteAsksFirstAndNoChangesNothing) {
     }
 }
 
-TEST_F(LogCommandsTest, DeleteWhileBusyOnlyClearsTheFlag) {
+// The viewer holds the log open, so Delete cannot empty it: it says why and asks nothing, also
+// when chosen again while the same viewer is open.
+TEST_F(LogCommandsTest, DeleteWhileTheViewerIsOpenSaysSoAndChangesNothing) {
     commands->viewLog([&] {
-        commands->deleteLog();
-        EXPECT_FALSE(commands->logBusy());
-        EXPECT_EQ(records(), 1u);
-        EXPECT_TRUE(dialogs.shown.empty());
+        for (int tries = 1; tries <= 2; ++tries) {
+            commands->deleteLog();
+            EXPECT_FALSE(commands->logBusy());
+            EXPECT_EQ(records(), 1u);
+            ASSERT_EQ(dialogs.shown.size(), std::size_t(tries));
+            EXPECT_EQ(dialogs.shown.back().caption, "");
+            EXPECT_EQ(dialogs.shown.back().text, "The log viewer has the transfer log open.  "
+                                                 "Close the viewer, then choose Delete again.");
+        }
     });
+    dialogs.shown.clear();
+    commands->deleteLog(); // the viewer is closed
+    EXPECT_EQ(records(), 0u);
+    EXPECT_EQ(dialogs.shown.size(), 2u); // the question and "Log Deleted!"
 }
 
 TEST_F(LogCommandsTest, FailedDeleteLeavesOnDisabledAndTheFlagSet) {

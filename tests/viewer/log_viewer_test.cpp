@@ -1,25 +1,36 @@
+#include "viewer/DayBox.h"
+#include "viewer/LogViewerLayout.h"
 #include "viewer/LogViewerWindow.h"
 #include "viewer/RequestViewerDialog.h"
 #include "viewer/ViewerTestSupport.h"
 
 #include "log/DbfTransferLog.h"
 #include "log/LogArchives.h"
+#include "report/LogFilterLine.h"
+#include "report/LogReport.h"
+#include "shell/WindowFonts.h"
 #include "startup/LogCommands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestLogs.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -109,13 +120,13 @@ TEST_F(LogViewerTest, FiltersNarrowTheGridAndTheMonthBoxReadsAnArchive) {
     EXPECT_EQ(requests(), QStringList({"DOEJO000", "DOEJO000"}));
     window.outcomeBox()->setCurrentIndex(2); // Successes
     EXPECT_EQ(model.rowCount(), 6);
-    window.fromBox()->setDate(QDate(2024, 5, 2));
+    window.fromBox()->setDay(QDate(2024, 5, 2));
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(window.shownRows().size(), 3u); // what Print prints
-    window.toBox()->setDate(QDate(2024, 5, 1));
+    window.toBox()->setDay(QDate(2024, 5, 1));
     EXPECT_EQ(model.rowCount(), 0);
-    window.fromBox()->setDate(window.fromBox()->minimumDate()); // "any"
-    window.toBox()->setDate(window.toBox()->minimumDate());
+    window.fromBox()->clear(); // "any"
+    window.toBox()->clear();
     window.outcomeBox()->setCurrentIndex(0);
     EXPECT_EQ(model.rowCount(), 8);
 
@@ -168,15 +179,77 @@ TEST_F(LogViewerTest, ADoubleClickShowsTheRowsRequestOneSegmentPerLine) {
     EXPECT_EQ(shown.size(), 5); // the eight blanks after the last segment
 }
 
+// The days are typed as the grid shows them, or chosen in a calendar that opens on this month;
+// an empty box, which its clear button gives back, is "any".
+TEST_F(LogViewerTest, DayBoxesAreLabelledTypedOrChosenAndClearedBackToAny) {
+    writeLog();
+    std::vector<DbfTransferLog::Entry> later = test::sampleRecords();
+    for (auto& e : later)
+        e.logTime.replace(0, 10, "2024-05-02");
+    test::appendTestRecords(logPath(), later);
+    LogViewerWindow window(logPath(), errors);
+    window.show();
+    const QAbstractItemModel& model = *window.grid()->model();
+    ASSERT_EQ(model.rowCount(), 8);
+    for (const auto& [label, box] : {std::pair{"From", window.fromBox()}, {"To", window.toBox()}}) {
+        QLabel* shown = nullptr;
+        for (QLabel* l : window.buttonPanel()->findChildren<QLabel*>())
+            if (l->buddy() == box->textBox())
+                shown = l;
+        ASSERT_NE(shown, nullptr) << label;
+        EXPECT_EQ(shown->text(), label);
+        EXPECT_EQ(box->textBox()->placeholderText(), "any");
+    }
+
+    QLineEdit& from = *window.fromBox()->textBox();
+    QTest::keyClicks(&from, "2024-05-0");
+    EXPECT_EQ(model.rowCount(), 8); // not a day yet
+    QTest::keyClicks(&from, "2");
+    EXPECT_EQ(from.text(), "2024-05-02");
+    EXPECT_EQ(model.rowCount(), 4);
+    QTest::keyClick(&from, Qt::Key_Backspace);
+    QTest::keyClicks(&from, "x9"); // letters are not taken
+    EXPECT_EQ(from.text(), "2024-05-09");
+    EXPECT_EQ(model.rowCount(), 0);
+    from.selectAll();
+    QTest::keyClicks(&from, "2024-02-30");
+    EXPECT_EQ(model.rowCount(), 0); // no such day: the filter stays
+    from.clear();                   // what the clear button does
+    EXPECT_EQ(model.rowCount(), 8);
+    EXPECT_TRUE(from.isClearButtonEnabled());
+
+    // The calendar opens on this month while the box says "any", on the day shown otherwise.
+    DayBox& to = *window.toBox();
+    const auto openCalendar = [&to]() -> QCalendarWidget& {
+        to.calendarButton()->click();
+        return *to.calendar();
+    };
+    QCalendarWidget& calendar = openCalendar();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(calendar.window()));
+    EXPECT_EQ(calendar.yearShown(), QDate::currentDate().year());
+    EXPECT_EQ(calendar.monthShown(), QDate::currentDate().month());
+    calendar.setSelectedDate(QDate(2024, 5, 1));
+    emit calendar.clicked(QDate(2024, 5, 1));
+    EXPECT_FALSE(calendar.window()->isVisible());
+    EXPECT_EQ(to.textBox()->text(), "2024-05-01");
+    EXPECT_EQ(model.rowCount(), 4);
+    openCalendar();
+    EXPECT_EQ(calendar.monthShown(), 5);
+    EXPECT_EQ(calendar.yearShown(), 2024);
+    calendar.window()->close();
+    EXPECT_EQ(logFilterLine(window.filterChosen()), "Filter: days up to 2024-05-01");
+}
+
 TEST_F(LogViewerTest, PanelsKeepEightPixelsFromTheEdgesAndEachOther) {
     test::createTestLog(logPath());
     LogViewerWindow window(logPath(), errors);
     window.show(); // a hidden window gets no resize events
     EXPECT_EQ(window.size(), QSize(761, 385));
+    EXPECT_EQ(window.gridPanel()->geometry(), logViewerPanels(window.size()).grid);
+    EXPECT_EQ(window.buttonPanel()->geometry(), logViewerPanels(window.size()).buttons);
     for (const QSize size : {QSize(761, 385), QSize(1920, 1040), QSize(400, 200)}) {
-        window.resize(size);
-        const QRect grid = window.gridPanel()->geometry();
-        const QRect buttons = window.buttonPanel()->geometry();
+        const QRect grid = logViewerPanels(size).grid;
+        const QRect buttons = logViewerPanels(size).buttons;
         EXPECT_EQ(grid.topLeft(), QPoint(8, 8));
         EXPECT_EQ(buttons.left(), 8);
         EXPECT_EQ(buttons.height(), 41);
@@ -185,29 +258,73 @@ TEST_F(LogViewerTest, PanelsKeepEightPixelsFromTheEdgesAndEachOther) {
         EXPECT_EQ(size.height() - 1 - buttons.bottom(), 8);
         EXPECT_EQ(buttons.top() - 1 - grid.bottom(), 8);
     }
+    // Everything beside the buttons fits in their panel.
+    for (const QWidget* child : window.buttonPanel()->findChildren<QWidget*>()) {
+        if (child->isVisible() && child->parentWidget() == window.buttonPanel()) {
+            EXPECT_LE(child->geometry().right(), window.buttonPanel()->width() - 1)
+                << child->metaObject()->className();
+        }
+    }
 }
 
-// Its border is not for dragging: a size the window system gives it goes back to the window's
-// own, unless the window is maximized, and restoring brings that size back.
-TEST_F(LogViewerTest, OnlyMaximizingChangesTheWindowsSize) {
-    test::createTestLog(logPath());
+// Its border is not for dragging: the window keeps its size, which a window manager sees as a
+// window it offers no resize for. At that size the Result column shows a whole result.
+TEST_F(LogViewerTest, KeepsItsSizeAndShowsAWholeResult) {
+    loadWindowFonts(); // the fonts the program draws with
+    writeLog();
+    for (int more = 0; more < 5; ++more) // a scroll bar takes room beside the grid
+        test::appendTestRecords(logPath(), test::sampleRecords());
     LogViewerWindow window(logPath(), errors);
     window.show();
-    const auto settled = [&window](QSize size) {
-        return QTest::qWaitFor([&] { return window.size() == size; }, 2000);
-    };
-    for (const QSize dragged : {QSize(900, 500), QSize(500, 300)}) {
-        window.resize(dragged);
-        EXPECT_TRUE(settled(QSize(761, 385))) << dragged.width() << " " << window.width();
+    QApplication::processEvents();
+    EXPECT_EQ(window.minimumSize(), QSize(761, 385));
+    EXPECT_EQ(window.maximumSize(), QSize(761, 385));
+    window.resize(900, 500);
+    EXPECT_EQ(window.size(), QSize(761, 385));
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    QTableView& grid = *window.grid();
+    const int result = 4; // after Time, Transport Type, Receive Port and Response Port
+    ASSERT_EQ(grid.model()->headerData(result, Qt::Horizontal).toString(), "Result");
+    const int needed =
+        grid.fontMetrics().horizontalAdvance(QStringLiteral("Demographics Exported Successfully"));
+    EXPECT_GE(grid.columnWidth(result), needed + 6);
+    EXPECT_LE(grid.columnViewportPosition(result) + needed + 6, grid.viewport()->width())
+        << "the column starts at " << grid.columnViewportPosition(result);
+    // The time goes below its day.
+    const int day = grid.fontMetrics().horizontalAdvance(QStringLiteral("2024-05-01"));
+    EXPECT_GE(grid.columnWidth(0), day + 12);
+}
+
+// Print says under the title which filter chose the rows.
+TEST_F(LogViewerTest, TheReportSaysWhichFilterWasApplied) {
+    writeLog();
+    DbfTransferLog log(logPath());
+    TransferLogRows rows(log);
+    const QString pdf = dir.path() + "/report.pdf";
+    {
+        QPdfWriter writer(pdf);
+        LogReport::setUpPage(writer);
+        LogReport(rows, {2024, 5, 1, 9, 30, 0, 0},
+                  R"(Filter: text "doejo", failures only, days 2024-05-01 to 2024-05-31)")
+            .paint(writer);
     }
-    window.showMaximized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() > 761; }, 2000));
-    const QSize maximized = window.size();
-    QTest::qWait(400);
-    EXPECT_EQ(window.size(), maximized);
-    EXPECT_GT(maximized.width(), window.screen()->availableGeometry().width() - 20);
-    window.showNormal();
-    EXPECT_TRUE(settled(QSize(761, 385))) << window.width();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString boxes = QString::fromUtf8(text.readAllStandardOutput());
+    // The words of the line, and where they stand: below the date, above the column titles.
+    static const QRegularExpression word(
+        R"re(<word xMin="[\d.]+" yMin="([\d.]+)"[^>]*>(.*?)</word>)re");
+    QStringList line;
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const auto hit = m.next();
+        const double inches = hit.captured(1).toDouble() / 72 - 0.25;
+        if (inches > 0.40 && inches < 0.60)
+            line << hit.captured(2).replace("&quot;", "\"");
+    }
+    EXPECT_EQ(line.join(' '),
+              R"(Filter: text "doejo", failures only, days 2024-05-01 to 2024-05-31)");
 }
 
 TEST_F(LogViewerTest, ViewOpensTheViewerUntilCloseAndPrintShowsTheReportMaximized) {

@@ -1,4 +1,4 @@
-#include "viewer/LogViewerLayout.h"
+#include "viewer/DayBox.h"
 #include "viewer/LogViewerWindow.h"
 #include "viewer/RequestViewerDialog.h"
 #include "viewer/ViewerTestSupport.h"
@@ -6,7 +6,6 @@
 #include "support/TestLogs.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -49,17 +48,12 @@ TEST(ViewerScreenshots, SavedIntoTheFolderGiven) {
     window.grid()->selectRow(1);
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(folder + "/log-viewer.png"));
-    window.resize(1400, 560); // wide enough for the wrapped Result and Request columns
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(folder + "/log-viewer-wide.png"));
-
-    window.resize(kLogViewerSize);
     window.searchBox()->setText(QStringLiteral("q1"));
-    window.fromBox()->setDate(QDate(2024, 5, 1));
+    window.fromBox()->setDay(QDate(2024, 5, 1));
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(folder + "/log-viewer-filtered.png"));
     window.searchBox()->clear();
-    window.fromBox()->setDate(window.fromBox()->minimumDate());
+    window.fromBox()->clear();
 
     RequestViewerDialog viewer(records[1].request, &window);
     viewer.show();
