@@ -41,6 +41,9 @@ std::string narrow(UINT codePage, std::wstring_view text, bool* lossy) {
     return bytes;
 }
 
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
 FileError::Cause causeOf(DWORD code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -55,7 +58,7 @@ FileError::Cause causeOf(DWORD code) {
         return FileError::Cause::Exists;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case kDiskQuotaExceeded:
         return FileError::Cause::NoSpace;
     default:
         return FileError::Cause::Other;
