@@ -7,11 +7,11 @@
 #include "log/DbfTransferLog.h"
 #include "platform/dbase/LocalTables.h"
 #include "ui/ErrorReport.h"
+#include "viewer/DayBox.h"
 #include "viewer/LogViewerWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     time("failures", [&] { window.outcomeBox()->setCurrentIndex(1); });
     time("successes", [&] { window.outcomeBox()->setCurrentIndex(2); });
     time("all", [&] { window.outcomeBox()->setCurrentIndex(0); });
-    time("from a day", [&] { window.fromBox()->setDate(QDate(2024, 6, 1)); });
-    time("to a day", [&] { window.toBox()->setDate(QDate(2024, 6, 5)); });
+    time("from a day", [&] { window.fromBox()->setDay(QDate(2024, 6, 1)); });
+    time("to a day", [&] { window.toBox()->setDay(QDate(2024, 6, 5)); });
     time("and a text", [&] { window.searchBox()->setText("c12"); });
     return 0;
 }
