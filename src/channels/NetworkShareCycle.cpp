@@ -62,6 +62,10 @@ private:
         return !summary_.stopped && !summary_.halted && summary_.notDelivered.count == 0 &&
                summary_.notRead.count == 0 && summary_.notRecorded.count == 0;
     }
+    void stepDone(Step step) const {
+        if (cycle_.stepHook_)
+            cycle_.stepHook_(step);
+    }
     void log(const std::string& request, const std::string& result) {
         cycle_.log_.appendLogRecord(transferType_, request_, result_, request, result);
     }
@@ -285,6 +289,7 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
         if (group_.empty())
             groupStart_ = std::chrono::steady_clock::now();
         group_.push_back({chart, message, std::move(file)});
+        stepDone(Step::FileStaged);
     } catch (const std::exception& e) {
         // Only the temporary file was touched, whose name is ours: the folder takes no file. A
         // folder that is merely full still takes the files staged before, and the next cycle
@@ -378,7 +383,9 @@ void NetworkShareCycle::Run::commitGroup() {
     sent.reserve(placed.size());
     for (const Staged* f : placed)
         sent.push_back({f->chart, f->message});
+    stepDone(Step::GroupNamed);
     record(sent);
+    stepDone(Step::GroupRecorded);
 }
 
 // Nothing of a first run is recorded as sent before its file is in place: a run that dies or
@@ -394,6 +401,7 @@ void NetworkShareCycle::Run::deliverFirstRun() {
         halt(summary_.notDelivered, resultFolderRequest, e.what());
         return;
     }
+    stepDone(Step::GroupNamed);
     // Recorded in groups so that the tray keeps answering; a stop is not obeyed here, since charts
     // left unrecorded would each be sent again as a file of its own.
     std::vector<SentDataTable::SentMessage> sent;
@@ -417,6 +425,7 @@ void NetworkShareCycle::Run::deliverFirstRun() {
         }
         recorded += sent.size();
         sent.clear();
+        stepDone(Step::GroupRecorded);
         if (keepGoing_)
             keepGoing_();
     }
