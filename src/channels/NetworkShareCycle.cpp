@@ -126,6 +126,7 @@ void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
         return;
     }
     PracticeData practice(cycle_.settingsPath_, cycle_.clock_);
+    practice.setPracticeLookEvery(cycle_.practiceLookEvery_);
     std::vector<std::string> messages, problems;
     for (const std::string& chart : charts) {
         PracticeData::Built built = practice.buildMessage(chart);
@@ -174,6 +175,7 @@ bool NetworkShareCycle::Run::isFirstRun() {
 
 bool NetworkShareCycle::Run::collect(const LocalDateTime& since, std::vector<std::string>& charts) {
     practice_.emplace(cycle_.settingsPath_, cycle_.clock_);
+    practice_->setPracticeLookEvery(cycle_.practiceLookEvery_);
     PracticeData::Collected collected = practice_->collectCharts(since, keepGoing_);
     if (collected.ok()) {
         charts = std::move(collected.charts);

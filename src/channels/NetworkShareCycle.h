@@ -103,6 +103,11 @@ public:
     enum class Step { FileStaged, GroupNamed, GroupRecorded };
     void setStepHook(std::function<void(Step)> hook) { stepHook_ = std::move(hook); }
 
+    // See PracticeData::setPracticeLookEvery().
+    void setPracticeLookEvery(std::chrono::steady_clock::duration every) {
+        practiceLookEvery_ = every;
+    }
+
 private:
     class Run;
     void runLocked(const KeepGoing& keepGoing, CycleSummary& summary);
@@ -115,6 +120,7 @@ private:
     bool running_ = false;
     Grouping grouping_;
     std::function<void(Step)> stepHook_;
+    std::chrono::steady_clock::duration practiceLookEvery_ = PracticeData::defaultPracticeLookEvery;
     std::chrono::steady_clock::time_point lastCleanup_{}; // of killed writers' temporary files
 };
 

@@ -891,13 +891,12 @@ TEST(NetworkShareCycleSelection, StartsAnHourBeforeTheEarlierOfPullDateAndStart)
 TEST_F(NetworkShareCycleTest, PracticeUnreadableMidCycleEndsItAndKeepsTheRestForLater) {
     sent->store("seed", "x"); // not a first run
     const std::string folder = practice.folder(), away = practice.root() + "/away";
+    // The open practice is looked for before every chart.
+    cycle->setPracticeLookEvery(std::chrono::steady_clock::duration::zero());
     int asked = 0;
     const CycleSummary summary = runAt(firstPull, [&] {
-        if (++asked == 3 + 2) { // three selected rows, then before the second chart
+        if (++asked == 3 + 2) // three selected rows, then before the second chart
             std::filesystem::rename(folder, away);
-            // The open practice is looked for again only once its last look is 50 ms old.
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        }
         return true;
     });
     std::filesystem::rename(away, folder);
