@@ -62,6 +62,10 @@ private:
         return !summary_.stopped && !summary_.halted && summary_.notDelivered.count == 0 &&
                summary_.notRead.count == 0 && summary_.notRecorded.count == 0;
     }
+    void stepDone(Step step) const {
+        if (cycle_.stepHook_)
+            cycle_.stepHook_(step);
+    }
     void log(const std::string& request, const std::string& result) {
         cycle_.log_.appendLogRecord(transferType_, request_, result_, request, result);
     }
@@ -122,6 +126,7 @@ void NetworkShareCycle::Run::resend(const std::vector<std::string>& charts) {
         return;
     }
     PracticeData practice(cycle_.settingsPath_, cycle_.clock_);
+    practice.setPracticeLookEvery(cycle_.practiceLookEvery_);
     std::vector<std::string> messages, problems;
     for (const std::string& chart : charts) {
         PracticeData::Built built = practice.buildMessage(chart);
@@ -174,6 +179,7 @@ bool NetworkShareCycle::Run::isFirstRun() {
 
 bool NetworkShareCycle::Run::collect(const LocalDateTime& since, std::vector<std::string>& charts) {
     practice_.emplace(cycle_.settingsPath_, cycle_.clock_);
+    practice_->setPracticeLookEvery(cycle_.practiceLookEvery_);
     PracticeData::Collected collected = practice_->collectCharts(since, keepGoing_);
     if (collected.ok()) {
         charts = std::move(collected.charts);
@@ -289,6 +295,7 @@ void NetworkShareCycle::Run::deliver(const std::string& chart, const std::string
         if (group_.empty())
             groupStart_ = std::chrono::steady_clock::now();
         group_.push_back({chart, message, std::move(file)});
+        stepDone(Step::FileStaged);
     } catch (const std::exception& e) {
         // Only the temporary file was touched, whose name is ours: the folder takes no file. A
         // folder that is merely full still takes the files staged before, and the next cycle
@@ -382,7 +389,9 @@ void NetworkShareCycle::Run::commitGroup() {
     sent.reserve(placed.size());
     for (const Staged* f : placed)
         sent.push_back({f->chart, f->message});
+    stepDone(Step::GroupNamed);
     record(sent);
+    stepDone(Step::GroupRecorded);
 }
 
 // Nothing of a first run is recorded as sent before its file is in place: a run that dies or
@@ -398,6 +407,7 @@ void NetworkShareCycle::Run::deliverFirstRun() {
         halt(summary_.notDelivered, resultFolderRequest, e.what());
         return;
     }
+    stepDone(Step::GroupNamed);
     // Recorded in groups so that the tray keeps answering; a stop is not obeyed here, since charts
     // left unrecorded would each be sent again as a file of its own.
     std::vector<SentDataTable::SentMessage> sent;
@@ -421,6 +431,7 @@ void NetworkShareCycle::Run::deliverFirstRun() {
         }
         recorded += sent.size();
         sent.clear();
+        stepDone(Step::GroupRecorded);
         if (keepGoing_)
             keepGoing_();
     }

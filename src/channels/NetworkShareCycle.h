@@ -97,6 +97,17 @@ public:
     };
     void setGrouping(const Grouping& grouping) { grouping_ = grouping; }
 
+    // The steps of delivering a group, for tests that stop or end the process after one of them:
+    // a file written under its temporary name, the group's files named (a first run's file in
+    // place) but not yet recorded, the group recorded.
+    enum class Step { FileStaged, GroupNamed, GroupRecorded };
+    void setStepHook(std::function<void(Step)> hook) { stepHook_ = std::move(hook); }
+
+    // See PracticeData::setPracticeLookEvery().
+    void setPracticeLookEvery(std::chrono::steady_clock::duration every) {
+        practiceLookEvery_ = every;
+    }
+
 private:
     class Run;
     void runLocked(const KeepGoing& keepGoing, CycleSummary& summary);
@@ -108,6 +119,8 @@ private:
     const Clock& clock_;
     bool running_ = false;
     Grouping grouping_;
+    std::function<void(Step)> stepHook_;
+    std::chrono::steady_clock::duration practiceLookEvery_ = PracticeData::defaultPracticeLookEvery;
     std::chrono::steady_clock::time_point lastCleanup_{}; // of killed writers' temporary files
 };
 

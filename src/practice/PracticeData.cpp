@@ -22,10 +22,6 @@ namespace quillory {
 namespace {
 
 constexpr std::size_t readCacheBytesPerTable = 48u << 20;
-// How long a look at the open practice's patient table stands for it: a practice that goes away
-// is noticed this soon, without a stat for every message.
-constexpr auto practiceConfirmedFor = std::chrono::milliseconds(50);
-
 // Order of two values as SQL's ORDER BY sorts them: nulls first, numbers, then texts.
 int compareForOrderBy(const ads::Value& a, const ads::Value& b) {
     using Kind = ads::Value::Kind;
@@ -84,6 +80,7 @@ struct PracticeData::Impl {
     std::optional<EmployerFields> employerFields;
 
     ReaderState own; // the object's own reader
+    std::chrono::steady_clock::duration practiceConfirmedFor = defaultPracticeLookEvery;
 
     Impl(const std::string& settingsPath, const Clock& c, ControlIdSequence& ids)
         : settings(settingsPath), clock(c), controlIds(ids) {}
@@ -265,6 +262,10 @@ PracticeData::PracticeData(const std::string& settingsPath, const Clock& clock,
 }
 
 PracticeData::~PracticeData() = default;
+
+void PracticeData::setPracticeLookEvery(std::chrono::steady_clock::duration every) {
+    d->practiceConfirmedFor = every;
+}
 
 PracticeData::Built PracticeData::buildMessage(std::string_view chart) {
     return d->guardedBuild(d->own, chart);

@@ -5,6 +5,7 @@
 #include "platform/time/SystemClock.h"
 #include "practice/ControlIdSequence.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,11 @@ public:
 
     // Why the practice could not be opened when the object was made; empty when it was.
     const std::string& openFailure() const;
+
+    // How long a look at the open practice's patient table stands for it: a practice that goes
+    // away is noticed this soon, without a stat for every message. Set before the work starts.
+    static constexpr std::chrono::milliseconds defaultPracticeLookEvery{50};
+    void setPracticeLookEvery(std::chrono::steady_clock::duration every);
 
 private:
     struct Impl;

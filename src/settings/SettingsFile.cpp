@@ -27,10 +27,21 @@ std::mutex writeMutex;
 // cannot be of such a file: the rule git uses for its index.
 constexpr std::int64_t settledNs = 2'000'000'000;
 
+// How far tests moved the clocks ahead (setSettingsClocksAhead), in nanoseconds.
+std::atomic<std::int64_t> fileAgeAheadNs{0};
+std::atomic<std::int64_t> batchAgeAheadNs{0};
+
 // In the unit and epoch of FileIdentity's times.
 std::int64_t nowNs() {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() +
+           fileAgeAheadNs.load(std::memory_order_relaxed);
+}
+
+std::chrono::steady_clock::time_point batchNow() {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::nanoseconds(batchAgeAheadNs.load(std::memory_order_relaxed)));
 }
 
 struct KeptFile {
@@ -103,7 +114,7 @@ void confirmRecent(const std::string& path, const std::shared_ptr<const KeptFile
     RecentCopy* copy = recentCopy(path);
     if (!copy)
         copy = &readBatch.copies.emplace_back(RecentCopy{path, {}, {}, 0});
-    *copy = {path, file, std::chrono::steady_clock::now(), writesBefore};
+    *copy = {path, file, batchNow(), writesBefore};
 }
 
 // The file's bytes as they are now, or nothing when there is no readable file. One stat when
@@ -113,7 +124,7 @@ std::shared_ptr<const KeptFile> currentFile(const std::string& path) {
     if (readBatch.active) {
         if (const RecentCopy* copy = recentCopy(path);
             copy && copy->writeCount == writesBefore &&
-            std::chrono::steady_clock::now() - copy->confirmedAt < confirmedFor)
+            batchNow() - copy->confirmedAt < confirmedFor)
             return copy->file;
     }
     if (const auto identity = platform::regularFileIdentity(path)) {
@@ -204,6 +215,11 @@ SettingsReadBatch::~SettingsReadBatch() {
         return;
     readBatch.active = false;
     readBatch.copies.clear();
+}
+
+void setSettingsClocksAhead(SettingsClocksAhead ahead) {
+    fileAgeAheadNs.store(ahead.fileAge.count(), std::memory_order_relaxed);
+    batchAgeAheadNs.store(ahead.batchAge.count(), std::memory_order_relaxed);
 }
 
 void SettingsFile::writeDateTime(std::string_view section, std::string_view key,

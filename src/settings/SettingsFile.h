@@ -2,6 +2,7 @@
 
 #include "core/LocalDateTime.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,14 @@ public:
 private:
     bool outermost_;
 };
+
+// Tests move the clocks that kept copies age by instead of waiting: a file's age is judged by the
+// system clock plus fileAge, a batch's copies by the steady clock plus batchAge.
+struct SettingsClocksAhead {
+    std::chrono::nanoseconds fileAge{};
+    std::chrono::nanoseconds batchAge{};
+};
+void setSettingsClocksAhead(SettingsClocksAhead ahead);
 
 // "yyyy-mm-dd hh:nn:ss", or "yyyy-mm-dd" alone at midnight (so zero is "1899-12-30");
 // milliseconds are dropped. Throws Error for a value that is not a real date and time.

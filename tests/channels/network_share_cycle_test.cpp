@@ -20,7 +20,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <iterator>
 #include <set>
 #include <sys/stat.h>
@@ -242,6 +241,7 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
          [&] { std::system(("umount '" + dir + "'").c_str()); },
          "Unable to write CPLMPL.HL7 into " + dir + " (NetworkResult): Read-only file system"},
     };
+    std::string notMade;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log->deleteAllRecords();
@@ -250,7 +250,7 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
         if (!c.firstRun)
             sent->store("seed", "x");
         if (!c.spoil()) {
-            std::cout << "skipped the case " << c.name << ": cannot make it here\n";
+            notMade += std::string(notMade.empty() ? "" : ", ") + c.name;
             continue;
         }
         const CycleSummary summary = runAt(firstPull);
@@ -273,6 +273,9 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
         EXPECT_TRUE(lab.problems().empty());
         EXPECT_EQ(lastPull(), secondPull);
     }
+    // The other cases ran; a failure among them still fails the test.
+    if (!notMade.empty())
+        GTEST_SKIP() << "cannot make a result folder that is " << notMade << " here";
 }
 
 // One file that cannot be replaced (a folder took its name) keeps the pull date, and only that
@@ -888,13 +891,12 @@ TEST(NetworkShareCycleSelection, StartsAnHourBeforeTheEarlierOfPullDateAndStart)
 TEST_F(NetworkShareCycleTest, PracticeUnreadableMidCycleEndsItAndKeepsTheRestForLater) {
     sent->store("seed", "x"); // not a first run
     const std::string folder = practice.folder(), away = practice.root() + "/away";
+    // The open practice is looked for before every chart.
+    cycle->setPracticeLookEvery(std::chrono::steady_clock::duration::zero());
     int asked = 0;
     const CycleSummary summary = runAt(firstPull, [&] {
-        if (++asked == 3 + 2) { // three selected rows, then before the second chart
+        if (++asked == 3 + 2) // three selected rows, then before the second chart
             std::filesystem::rename(folder, away);
-            // The open practice is looked for again only once its last look is 50 ms old.
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        }
         return true;
     });
     std::filesystem::rename(away, folder);

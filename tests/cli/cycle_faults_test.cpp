@@ -5,6 +5,7 @@
 
 #include "channels/DbfSentDataTable.h"
 #include "channels/NetworkShareCycle.h"
+#include "cli/CycleReport.h"
 #include "cli/StopSignal.h"
 #include "log/DbfTransferLog.h"
 #include "platform/File.h"
@@ -27,8 +28,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -125,10 +126,19 @@ protected:
         return {pid, errPath};
     }
 
+    // Where a child cycle stops itself (SIGSTOP): at the n-th step of that kind, counted from 1.
+    struct StopAt {
+        NetworkShareCycle::Step step;
+        int n;
+    };
+
     // The cycle in a child of this process rather than the program, so that its groups can be
-    // set; SIGTERM stops it as it stops the program. The exit code is 0 when it delivered
-    // anything.
-    Child startCycleWith(const NetworkShareCycle::Grouping& grouping) {
+    // set and it can stop itself at a step; SIGTERM stops it as it stops the program. It reports
+    // and exits as the program does.
+    Child startCycleWith(const NetworkShareCycle::Grouping& grouping,
+                         std::optional<StopAt> stopAt = std::nullopt) {
+        const std::string errPath =
+            practice.root() + "/cycle-" + std::to_string(++started) + ".err";
         const pid_t pid = ::fork();
         if (pid == 0) {
             // A lock the test holds through a file it opened must not be the child's own too.
@@ -137,10 +147,45 @@ protected:
             DbfSentDataTable sentData(DbfSentDataTable::pathBeside(settings));
             NetworkShareCycle cycle(settings, log, sentData);
             cycle.setGrouping(grouping);
+            int reached = 0;
+            cycle.setStepHook([&](NetworkShareCycle::Step step) {
+                if (stopAt && step == stopAt->step && ++reached == stopAt->n)
+                    ::raise(SIGSTOP);
+            });
             const cli::StopSignal stop;
-            ::_exit(cycle.runCycle([&stop] { return !stop.requested(); }).written > 0 ? 0 : 1);
+            const CycleSummary summary = cycle.runCycle([&stop] { return !stop.requested(); });
+            std::ostringstream out;
+            std::ofstream err(errPath);
+            const int code = cli::reportCycle(summary, out, err, "quillory-cli cycle: ");
+            err.close();
+            ::_exit(code);
         }
-        return {pid, {}};
+        return {pid, errPath};
+    }
+
+    // Waits until the child has stopped itself. False when it ended before; its exit code is
+    // then in code.
+    static bool waitUntilStopped(const Child& child, int& code) {
+        int status = 0;
+        ::waitpid(child.pid, &status, WUNTRACED);
+        if (WIFSTOPPED(status))
+            return true;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+
+    // Kills a child that stopped itself; true when the kill ended it.
+    static bool killStopped(const Child& child) {
+        ::kill(child.pid, SIGKILL);
+        return finish(child) == -1;
+    }
+
+    // Files a killed writer left under their temporary names in the result folder.
+    std::size_t temporaryFiles() const {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(results()))
+            count += entry.path().extension() == ".tmp";
+        return count;
     }
 
     // The exit code, or -1 when the child was killed.
@@ -246,30 +291,6 @@ protected:
                 << chart << " arrived without its records and was not sent again";
     }
 
-    static bool hasResultFile(const std::string& dir) {
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (entry.path().extension() == ".HL7")
-                return true;
-        return false;
-    }
-
-    // Stops the child (SIGSTOP) once a result file has appeared in dir. False when the child
-    // ended before; its exit code is then in code.
-    static bool stopAfterFirstFile(const Child& child, const std::string& dir, int& code) {
-        for (;;) {
-            int status = 0;
-            if (::waitpid(child.pid, &status, WNOHANG) == child.pid) {
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return false;
-            }
-            if (hasResultFile(dir)) {
-                ::kill(child.pid, SIGSTOP);
-                return true;
-            }
-            ::usleep(200);
-        }
-    }
-
     // Every patient changed, the first run long done: a cycle with work for a while.
     void startWithEveryPatientChanged(int patients) {
         addPatients(patients);
@@ -287,33 +308,59 @@ protected:
     std::map<std::string, std::set<std::string>> versions;
 };
 
+// Cycles killed over and over, in turn: while a group's files are still under their temporary
+// names, after a group's files are named but before they are recorded (the first run's file
+// first), and at a random moment of the program's run. Groups of ten charts; every round after
+// the first has a hundred changed charts at least.
 TEST_F(CycleFaults, KilledCyclesNeverLoseAPatient) {
+    using Step = NetworkShareCycle::Step;
     addPatients(2000);
     std::mt19937 random(7);
-    int killed = 0;
+    const auto upTo = [&random](int most) {
+        return std::uniform_int_distribution<int>(1, most)(random);
+    };
+    int killedAtRandom = 0;
     std::chrono::microseconds maxDelay(150'000);
-    std::size_t unrecordedSeen = 0;
     for (int round = 0; round < 24; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (round > 0)
             movePatients(20, round % 20, "NEW ST " + std::to_string(round));
-        const Child child = startCycle();
-        // The kill falls anywhere in a cycle's run, however fast cycles are on this machine.
-        const std::chrono::microseconds delay(
-            std::uniform_int_distribution<long>(0, maxDelay.count())(random));
-        std::chrono::microseconds ranFor{};
-        if (killAfter(child, delay, ranFor))
-            ++killed;
-        else
-            maxDelay = std::max(ranFor, std::chrono::microseconds(2000));
+        const std::size_t leftoversBefore = temporaryFiles();
+        const bool atRandom = round > 0 && round % 3 == 0;
+        const bool whileStaging = round % 3 == 1;
+        if (atRandom) {
+            const Child child = startCycle();
+            // The kill falls anywhere in a cycle's run, however fast cycles are on this machine.
+            const std::chrono::microseconds delay(
+                std::uniform_int_distribution<long>(0, maxDelay.count())(random));
+            std::chrono::microseconds ranFor{};
+            if (killAfter(child, delay, ranFor))
+                ++killedAtRandom;
+            else
+                maxDelay = std::max(ranFor, std::chrono::microseconds(2000));
+        } else {
+            const StopAt at = whileStaging ? StopAt{Step::FileStaged, upTo(100)}
+                                           : StopAt{Step::GroupNamed, round == 0 ? 1 : upTo(10)};
+            const Child child = startCycleWith({.charts = 10, .age = std::chrono::hours(1)}, at);
+            int code = 0;
+            ASSERT_TRUE(waitUntilStopped(child, code))
+                << "the cycle ended (" << code << ") before step " << at.n;
+            ASSERT_TRUE(killStopped(child));
+            if (whileStaging) {
+                EXPECT_GT(temporaryFiles(), leftoversBefore)
+                    << "the kill left no group half delivered";
+            }
+        }
         expectRecordsOnlyOfDeliveredMessages();
         const auto unrecorded = deliveredButNotRemembered();
-        unrecordedSeen += unrecorded.size();
+        if (!atRandom && !whileStaging) {
+            EXPECT_EQ(unrecorded.size(), round == 0 ? 2000u : 10u)
+                << "the kill did not fall between a group's files and its records";
+        }
         if (round % 3 == 2 || !unrecorded.empty())
             expectEveryPatientDeliveredAfterCalmCycles(unrecorded);
     }
-    RecordProperty("Killed", killed);
-    RecordProperty("DeliveredButNotRemembered", int(unrecordedSeen));
+    RecordProperty("KilledAtRandom", killedAtRandom);
 }
 
 // A cycle killed after a group's files are in place but before its records are written: those
@@ -495,23 +542,21 @@ TEST_F(CycleFaults, FullResultDiskLosesNothingOnceFreed) {
     expectEveryPatientDeliveredAfterCalmCycles();
 }
 
-// The practice folder unreachable for 0.3 s mid-cycle (a share reconnecting): the cycle ends
-// without moving the pull date, and the next cycles deliver every changed patient.
+// The practice folder unreachable for 0.3 s mid-cycle (a share reconnecting), from the moment
+// the first group of ten is recorded: the cycle ends without moving the pull date, and the next
+// cycles deliver every changed patient.
 TEST_F(CycleFaults, PracticeFolderGoneForAMomentLosesNothing) {
     startWithEveryPatientChanged(4000);
-    const Child child = startCycle();
+    const Child child = startCycleWith({.charts = 10, .age = std::chrono::hours(1)},
+                                       StopAt{NetworkShareCycle::Step::GroupRecorded, 1});
     int code = 0;
-    if (stopAfterFirstFile(child, results(), code)) {
-        const std::string away = practice.root() + "/away";
-        std::filesystem::rename(practice.folder(), away);
-        ::kill(child.pid, SIGCONT);
-        ::usleep(300'000);
-        std::filesystem::rename(away, practice.folder());
-        code = finish(child);
-        EXPECT_EQ(code, 1) << readText(child.errPath);
-    } else {
-        std::cout << "the cycle ended before it could be disturbed\n";
-    }
+    ASSERT_TRUE(waitUntilStopped(child, code)) << "the cycle ended (" << code << ") undisturbed";
+    const std::string away = practice.root() + "/away";
+    std::filesystem::rename(practice.folder(), away);
+    ::kill(child.pid, SIGCONT);
+    ::usleep(300'000);
+    std::filesystem::rename(away, practice.folder());
+    EXPECT_EQ(finish(child), 1) << readText(child.errPath);
     expectRecordsOnlyOfDeliveredMessages();
     expectEveryPatientDeliveredAfterCalmCycles();
 }
@@ -558,17 +603,15 @@ TEST_F(CycleFaults, ResultShareUnmountedMidCycleRecordsNothingItDidNotDeliver) {
     } unmount{results()};
     lab = test::LabInbox(share); // the laboratory reads the share itself
     startWithEveryPatientChanged(4000);
-    const Child child = startCycle();
+    // Unmounted once the first group of ten is recorded.
+    const Child child = startCycleWith({.charts = 10, .age = std::chrono::hours(1)},
+                                       StopAt{NetworkShareCycle::Step::GroupRecorded, 1});
     int code = 0;
-    if (stopAfterFirstFile(child, share, code)) {
-        ASSERT_EQ(std::system(("umount -l '" + results() + "'").c_str()), 0);
-        ::kill(child.pid, SIGCONT);
-        code = finish(child);
-        EXPECT_EQ(code, 1) << readText(child.errPath);
-        ASSERT_EQ(std::system(mount.c_str()), 0);
-    } else {
-        std::cout << "the cycle ended before it could be disturbed\n";
-    }
+    ASSERT_TRUE(waitUntilStopped(child, code)) << "the cycle ended (" << code << ") undisturbed";
+    ASSERT_EQ(std::system(("umount -l '" + results() + "'").c_str()), 0);
+    ::kill(child.pid, SIGCONT);
+    EXPECT_EQ(finish(child), 1) << readText(child.errPath);
+    ASSERT_EQ(std::system(mount.c_str()), 0);
     expectRecordsOnlyOfDeliveredMessages();
     expectEveryPatientDeliveredAfterCalmCycles();
 }

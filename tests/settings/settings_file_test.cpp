@@ -26,6 +26,24 @@ namespace {
 const std::string before = "[Options]\nDataPath=C:\\a\n";
 const std::string after = "[Options]\nDataPath=C:\\b\n";
 
+// Moves the clocks that kept copies age by, and puts them back at the end of the test.
+class ClocksAhead {
+public:
+    ~ClocksAhead() { quillory::setSettingsClocksAhead({}); }
+    void set(quillory::SettingsClocksAhead ahead) {
+        ahead_ = ahead;
+        quillory::setSettingsClocksAhead(ahead_);
+    }
+    void files(std::chrono::nanoseconds ahead) { set({ahead, ahead_.batchAge}); }
+    void batches(std::chrono::nanoseconds more) { set({ahead_.fileAge, ahead_.batchAge + more}); }
+
+private:
+    quillory::SettingsClocksAhead ahead_;
+};
+
+// A file written now counts as this old once the clocks are moved on by it.
+constexpr auto settled = std::chrono::milliseconds(2100);
+
 void writeFile(const std::string& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
@@ -110,16 +128,16 @@ TEST_F(SettingsFileTest, EveryChangeIsSeenAtTheNextRead) {
         c.change(file);
         EXPECT_EQ(reader.readString("Options", "DataPath", "none"), c.expected) << c.name << age;
     };
-    // Settled files are written first, and read once they are older than a kept copy needs.
-    const auto settledFrom = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        writeFile(path() + ".settled" + std::to_string(i), before);
+    ClocksAhead clocks;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string file = path() + ".fresh" + std::to_string(i);
         writeFile(file, before);
         run(cases[i], file, ", just written");
     }
-    std::this_thread::sleep_until(settledFrom + std::chrono::milliseconds(2100));
+    // Then older than a kept copy needs.
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        writeFile(path() + ".settled" + std::to_string(i), before);
+    clocks.files(settled);
     for (std::size_t i = 0; i < cases.size(); ++i)
         run(cases[i], path() + ".settled" + std::to_string(i), ", two seconds old");
 }
@@ -154,20 +172,17 @@ TEST_F(SettingsFileTest, ReadBatchSeesEveryChangeWithinFiftyMilliseconds) {
          },
          60},
     };
-    const auto settledFrom = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        writeFile(path() + std::to_string(i), before);
-    std::this_thread::sleep_until(settledFrom + std::chrono::milliseconds(2100));
+    ClocksAhead clocks;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const std::string file = path() + std::to_string(i);
-        if (!c.settled)
-            writeFile(file, before);
+        writeFile(file, before);
+        clocks.files(c.settled ? settled : std::chrono::milliseconds(0));
         const quillory::SettingsReadBatch batch;
         const SettingsFile reader(file);
         EXPECT_EQ(reader.readString("Options", "DataPath", "none"), "C:\\a") << c.name;
         c.change(file);
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.waitMs));
+        clocks.batches(std::chrono::milliseconds(c.waitMs));
         EXPECT_EQ(reader.readString("Options", "DataPath", "none"), "C:\\b") << c.name;
     }
 }
