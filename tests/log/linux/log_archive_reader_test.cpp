@@ -6,12 +6,11 @@
 #include "log/LogArchives.h"
 #include "platform/dbase/LocalTables.h"
 #include "support/TempFolder.h"
+#include "support/linux/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace quillory {
 namespace {
@@ -34,15 +33,11 @@ TEST(LogArchiveReader, DbfreadReadsEveryRecordWithItsMemo) {
         "for r in dbfread.DBF(sys.argv[1], encoding=\"latin-1\"): print(r[\"RECPORT\"], "
         "len(r[\"REQUEST\"]))' '" +
         log_archives::archivePath(path, "2026-11") + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = ::pclose(pipe);
+    const test::ShellOutput read = test::runShellCommand(command);
+    const std::string& output = read.text;
     if (output.find("No module named") != std::string::npos)
         GTEST_SKIP() << output;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(read.exitCode, 0) << output;
     std::string expected;
     for (int i = 0; i < 3; ++i) {
         const DbfTransferLog::Entry e = test::appendedEntry("november", i);

@@ -9,6 +9,7 @@
 #include "platform/dbase/LocalTables.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "support/linux/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace quillory {
 namespace {
@@ -31,14 +31,9 @@ std::string readEveryFile(const std::string& folder) {
         "    for r in dbfread.DBF(f, encoding=\"latin-1\"): print(os.path.basename(f), "
         "r[\"RECPORT\"])' '" +
         folder + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    return output;
+    const test::ShellOutput read = test::runShellCommand(command);
+    EXPECT_EQ(read.exitCode, 0) << read.text;
+    return read.text;
 }
 
 TEST(LogAcrossMidnight, WritersWhoseClocksDifferLoseNoRecord) {

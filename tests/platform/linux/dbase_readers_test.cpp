@@ -6,6 +6,7 @@
 #include "platform/dbase/LocalTables.h"
 #include "platform/dbase/MemoFile.h"
 #include "platform/dbase/Table.h"
+#include "support/linux/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -66,15 +67,12 @@ ReaderOutput readWith(const std::string& reader, const std::vector<Snapshot>& sn
         "/usr/bin/python3 " QUILLORY_TESTS_DIR "/platform/dbase_read_table.py " + reader;
     for (const Snapshot& snapshot : snapshots)
         command += " '" + snapshot.path + "'";
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    const quillory::test::ShellOutput run = quillory::test::runShellCommand(command + " 2>&1");
     ReaderOutput result;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        result.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.skipped = WIFEXITED(status) && WEXITSTATUS(status) == 77;
+    result.output = run.text;
+    result.skipped = run.exitCode == 77;
     if (!result.skipped) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << result.output;
+        EXPECT_EQ(run.exitCode, 0) << result.output;
     }
     return result;
 }

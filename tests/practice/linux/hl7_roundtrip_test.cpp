@@ -2,12 +2,11 @@
 
 #include "support/PracticeBuilder.h"
 #include "support/TempFolder.h"
+#include "support/linux/ShellCommand.h"
 
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace quillory {
 namespace {
@@ -36,16 +35,9 @@ std::vector<std::string> parseFields(const std::string& message,
         "/usr/bin/python3 " QUILLORY_TESTS_DIR "/practice/hl7_fields.py '" + file + "'";
     for (const std::string& path : paths)
         command += " " + path;
-    FILE* pipe = ::popen(command.c_str(), "r"); // stderr goes to the test's own output
-    EXPECT_NE(pipe, nullptr);
-    if (!pipe)
-        return {};
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const test::ShellOutput read = test::runShellCommand(command); // stderr goes to the test's
+    const std::string& output = read.text;
+    EXPECT_EQ(read.exitCode, 0) << output;
     std::vector<std::string> values;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
