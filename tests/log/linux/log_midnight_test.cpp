@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -36,9 +37,21 @@ std::string readEveryFile(const std::string& folder) {
     return read.text;
 }
 
+// faketime preloads its library ahead of a sanitizer's runtime, which a sanitized writer refuses
+// to start with unless told not to check.
+void letSanitizedChildrenRunUnderFaketime() {
+    const char* set = std::getenv("ASAN_OPTIONS");
+    std::string options = set ? set : "";
+    if (options.find("verify_asan_link_order") != std::string::npos)
+        return;
+    options += std::string(options.empty() ? "" : ":") + "verify_asan_link_order=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+}
+
 TEST(LogAcrossMidnight, WritersWhoseClocksDifferLoseNoRecord) {
     if (!platform::exists(kFaketime))
         GTEST_SKIP() << "needs faketime";
+    letSanitizedChildrenRunUnderFaketime();
     test::TempFolder dir;
     const std::string path = dir.file("log.dbf");
     dbase::createLogTable(path);
