@@ -88,6 +88,16 @@ protected:
         return file.readAll().toStdString();
     }
 
+    // An empty log and pull date, and a sent-data table that makes the next cycle a first run or
+    // a later one.
+    void startOver(bool firstRun) {
+        log->deleteAllRecords();
+        sent->clear();
+        SettingsFile(settings).writeDateTime("Options", "Last Pull Date", LocalDateTime::zero());
+        if (!firstRun)
+            sent->store("seed", "x");
+    }
+
     LocalDateTime lastPull() const {
         return SettingsFile(settings).readDateTime("Options", "Last Pull Date",
                                                    LocalDateTime::zero());
@@ -244,11 +254,7 @@ TEST_F(NetworkShareCycleTest, UnusableResultFolderDeliversNothingAndKeepsEveryth
     std::string notMade;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        log->deleteAllRecords();
-        sent->clear();
-        SettingsFile(settings).writeDateTime("Options", "Last Pull Date", LocalDateTime::zero());
-        if (!c.firstRun)
-            sent->store("seed", "x");
+        startOver(c.firstRun);
         if (!c.spoil()) {
             notMade += std::string(notMade.empty() ? "" : ", ") + c.name;
             continue;
@@ -411,11 +417,7 @@ TEST_F(NetworkShareCycleTest, WaitingFileOfAnotherChartIsNotReplaced) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        log->deleteAllRecords();
-        sent->clear();
-        SettingsFile(settings).writeDateTime("Options", "Last Pull Date", LocalDateTime::zero());
-        if (!c.firstRun)
-            sent->store("seed", "x");
+        startOver(c.firstRun);
         practice.clearRows();
         for (const char* chart : c.earlier)
             addPatient(chart, "1 MAIN ST");
