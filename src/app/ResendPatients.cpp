@@ -31,8 +31,11 @@ std::string joined(const std::vector<std::string>& charts) {
 }
 
 void addFailure(std::string& text, const char* what, const FailureTally& tally) {
-    if (tally.count > 0)
-        text += "\n" + std::to_string(tally.count) + " " + what + ": " + tally.firstReason;
+    if (tally.count == 0)
+        return;
+    // Appended piece by piece: g++ 12 warns falsely on "..." + a temporary at -O3.
+    text.append("\n").append(std::to_string(tally.count)).append(" ").append(what);
+    text.append(": ").append(tally.firstReason);
 }
 
 bool replaceAll(std::string& text, const std::string& from, const std::string& to) {
